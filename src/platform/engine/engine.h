@@ -1,0 +1,20 @@
+#pragma once
+// Everything game code needs from the engine core.
+
+#include "platform/engine/application.h"
+#include "platform/engine/component.h"
+#include "platform/engine/component_registry.h"
+#include "platform/engine/content_library.h"
+#include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/engine/math.h"
+#include "platform/engine/prefs_store.h"
+#include "platform/engine/random_generator.h"
+#include "platform/engine/ref.h"
+#include "platform/engine/resources.h"
+#include "platform/engine/runtime.h"
+#include "platform/engine/scene_system.h"
+#include "platform/engine/sequence.h"
+#include "platform/engine/string_format.h"
+#include "platform/engine/time.h"
+#include "platform/engine/transform.h"

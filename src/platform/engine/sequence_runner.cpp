@@ -1,0 +1,135 @@
+#include "platform/engine/sequence_runner.h"
+
+#include <algorithm>
+
+#include "platform/engine/component.h"
+#include "platform/engine/time.h"
+
+namespace kora {
+
+SequenceRunner::~SequenceRunner() {
+    for (auto& r : running_)
+        DestroyStack(*r);
+}
+
+SequenceHandle SequenceRunner::Start(Component* owner, Sequence sequence, const TimeState& time) {
+    if (!sequence) return {};
+    auto r = std::make_unique<Running>();
+    r->id = nextId_++;
+    r->owner = Ref<Component>(owner);
+    r->ownerKey = owner;
+    r->stack.push_back(sequence.Release());
+    Running& ref = *r;
+    running_.push_back(std::move(r));
+    ++depth_;
+    Step(ref, time);
+    --depth_;
+    const SequenceHandle handle{ref.stopped ? 0 : ref.id};
+    if (depth_ == 0) Sweep();
+    return handle;
+}
+
+void SequenceRunner::Stop(SequenceHandle handle) {
+    for (auto& r : running_) {
+        if (r->id == handle.id) r->stopped = true;
+    }
+    if (depth_ == 0) Sweep();
+}
+
+void SequenceRunner::StopAll(const Component* owner) {
+    for (auto& r : running_) {
+        if (r->ownerKey == owner) r->stopped = true;
+    }
+    if (depth_ == 0) Sweep();
+}
+
+bool SequenceRunner::IsRunning(SequenceHandle handle) const {
+    return std::any_of(running_.begin(), running_.end(),
+                       [&](const auto& r) { return r->id == handle.id && !r->stopped; });
+}
+
+bool SequenceRunner::Ready(const Sequence::promise_type& p, Phase phase, const TimeState& time) {
+    switch (p.wait) {
+        case WaitKind::Seconds:
+            return phase == Phase::Frame && time.frameCount > p.waitFrame && time.time >= p.resumeAt;
+        case WaitKind::Realtime:
+            return phase == Phase::Frame && time.frameCount > p.waitFrame && time.unscaledTime >= p.resumeAt;
+        case WaitKind::NextFrame:
+            return phase == Phase::Frame && time.frameCount > p.waitFrame;
+        case WaitKind::Until:
+            return phase == Phase::Frame && time.frameCount > p.waitFrame && p.predicate();
+        case WaitKind::Async:
+            return phase == Phase::Frame && time.frameCount > p.waitFrame &&
+                   (p.operation == nullptr || p.operation->isDone());
+        case WaitKind::FixedUpdate:
+            return phase == Phase::FixedUpdate && time.fixedStepCount > p.waitFrame;
+        case WaitKind::EndOfFrame:
+            return phase == Phase::EndOfFrame;
+        case WaitKind::None:
+        case WaitKind::Child:
+            return false;
+    }
+    return false;
+}
+
+void SequenceRunner::Resume(Phase phase, const TimeState& time) {
+    ++depth_;
+    // Sequences started during this pass wait for the next one.
+    const size_t count = running_.size();
+    for (size_t i = 0; i < count; ++i) {
+        Running& r = *running_[i];
+        if (r.stopped || r.stack.empty()) continue;
+        if (!r.owner) {
+            r.stopped = true;
+            continue;
+        }
+        if (!Ready(r.stack.back().promise(), phase, time)) continue;
+        Step(r, time);
+    }
+    --depth_;
+    if (depth_ == 0) Sweep();
+}
+
+void SequenceRunner::Step(Running& r, const TimeState& /*time*/) {
+    while (!r.stopped && !r.stack.empty()) {
+        Sequence::Handle top = r.stack.back();
+        auto& p = top.promise();
+        p.wait = WaitKind::None;
+        p.predicate = nullptr;
+        p.operation.reset();
+        top.resume();
+        if (r.stopped) return;
+        if (p.failed) {
+            r.stopped = true;
+            return;
+        }
+        if (top.done()) {
+            top.destroy();
+            r.stack.pop_back();
+            continue;  // the parent goes on at once
+        }
+        if (p.wait == WaitKind::Child) {
+            Sequence::Handle child = std::exchange(p.child, {});
+            if (child) r.stack.push_back(child);
+            continue;
+        }
+        return;  // waiting
+    }
+    if (r.stack.empty()) r.stopped = true;
+}
+
+void SequenceRunner::DestroyStack(Running& r) {
+    while (!r.stack.empty()) {
+        r.stack.back().destroy();
+        r.stack.pop_back();
+    }
+}
+
+void SequenceRunner::Sweep() {
+    auto it = std::remove_if(running_.begin(), running_.end(), [](const auto& r) { return r->stopped; });
+    for (auto i = it; i != running_.end(); ++i)
+        DestroyStack(**i);
+    running_.erase(it, running_.end());
+}
+
+}  // namespace kora
