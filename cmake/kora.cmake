@@ -4,7 +4,16 @@ function(kora_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;PRIVATE_DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   add_library(${name} STATIC ${sources})
-  target_link_libraries(${name} PUBLIC kora_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  # Our own libraries are always linked whole, also transitively, so a target never sees one both ways.
+  set(deps)
+  foreach(dep ${ARG_DEPS})
+    if(dep MATCHES "^kora_")
+      list(APPEND deps "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
+    else()
+      list(APPEND deps ${dep})
+    endif()
+  endforeach()
+  target_link_libraries(${name} PUBLIC kora_options ${deps} PRIVATE ${ARG_PRIVATE_DEPS})
 endfunction()
 
 # Link game and platform libraries so that no registration is dropped by the linker.

@@ -126,7 +126,9 @@ void SequenceRunner::DestroyStack(Running& r) {
 }
 
 void SequenceRunner::Sweep() {
-    auto it = std::remove_if(running_.begin(), running_.end(), [](const auto& r) { return r->stopped; });
+    // Partition, not remove_if: the stopped entries must stay intact so their frames can be destroyed.
+    auto it =
+        std::stable_partition(running_.begin(), running_.end(), [](const auto& r) { return !r->stopped; });
     for (auto i = it; i != running_.end(); ++i)
         DestroyStack(**i);
     running_.erase(it, running_.end());
