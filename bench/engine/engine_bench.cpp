@@ -68,7 +68,7 @@ void BM_PrefsWrites(benchmark::State& state) {
     }
     for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path.string() + suffix);
 }
-BENCHMARK(BM_PrefsWrites)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PrefsWrites)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
 }  // namespace kora

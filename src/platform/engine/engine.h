@@ -10,6 +10,7 @@
 #include "platform/engine/math.h"
 #include "platform/engine/prefs_store.h"
 #include "platform/engine/random_generator.h"
+#include "platform/engine/ray.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/resources.h"
 #include "platform/engine/runtime.h"

@@ -131,8 +131,12 @@ void Runtime::Tick(float dt) {
     });
     // 7. immediate-mode GUI
     ForSystems(systems_, [](RuntimeSystem& s) { s.OnBeginGUI(); });
-    lists_.ForEach(HookList::OnGUI, [](Component& c) {
-        if (c.started_) c.OnGUI();
+    lists_.ForEach(HookList::OnGUI, [this](Component& c) {
+        if (!c.started_) return;
+        for (RuntimeSystem* s : systems_) {
+            if (s != nullptr) s->OnComponentGUI(c);
+        }
+        c.OnGUI();
     });
     ForSystems(systems_, [](RuntimeSystem& s) { s.OnEndGUI(); });
     // 8. end of frame: sequences, deferred destroys, outgoing flush

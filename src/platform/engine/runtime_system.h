@@ -4,6 +4,8 @@
 
 namespace kora {
 
+class Component;
+
 class RuntimeSystem {
   public:
     virtual ~RuntimeSystem() = default;
@@ -14,6 +16,7 @@ class RuntimeSystem {
     virtual void OnFrame() {}                    // before the frame hooks (navigation crowd)
     virtual void OnAfterFrame() {}  // after timers and sequences, before after-frame hooks (animators)
     virtual void OnBeginGUI() {}
+    virtual void OnComponentGUI(Component& /*component*/) {}  // right before that component's OnGUI
     virtual void OnEndGUI() {}
     virtual void OnEndOfFrame() {}   // after deferred destroys: outgoing network flush
     virtual void OnSceneLoaded() {}  // a scene finished loading (its objects are awake)

@@ -1,17 +1,4 @@
 #pragma once
-// A half-line from an origin along a unit direction; cameras make them and physics casts them.
+// Ray lives in the engine now (physics casts it too); kept so existing includes still work.
 
-#include "platform/engine/math.h"
-
-namespace kora {
-
-struct Ray {
-    Vector3 origin;
-    Vector3 direction = Vector3::forward;
-
-    Ray() = default;
-    Ray(Vector3 origin_, Vector3 direction_) : origin(origin_), direction(direction_.normalized()) {}
-    Vector3 GetPoint(float distance) const { return origin + direction * distance; }
-};
-
-}  // namespace kora
+#include "platform/engine/ray.h"
