@@ -128,3 +128,27 @@ TEST_F(Content, DataAssetsDecodePerRuntimeAndLoadAsynchronously) {
 
 }  // namespace
 }  // namespace kora::test
+
+namespace kora::test {
+namespace {
+
+TEST_F(Content, ComponentsAreFoundByTypeInChildrenParentsAndScenes) {
+    GameObject* squad = Instantiate("Squad");
+    GameObject& radio = squad->transform().Find("Leader/Radio")->gameObject();
+    EXPECT_EQ(squad->GetComponentInChildren<Linker>(), squad->GetComponent<Linker>());
+    EXPECT_EQ(radio.GetComponentInParent<Linker>(), squad->GetComponent<Linker>());
+    std::vector<Recorder*> all;
+    squad->GetComponentsInChildren<Recorder>(all);
+    EXPECT_EQ(all.size(), 5u);  // the inactive reserve is left out
+    all.clear();
+    squad->GetComponentsInChildren<Recorder>(all, true);
+    EXPECT_EQ(all.size(), 6u);
+    EXPECT_EQ(FindObjectOfType<Linker>(), squad->GetComponent<Linker>());
+    squad->GetComponent<Recorder>()->SetEnabled(false);
+    EXPECT_EQ(FindObjectsOfType<Recorder>().size(), 4u);
+    EXPECT_EQ(FindObjectsOfType<Recorder>(true).size(), 6u);
+    EXPECT_EQ(GameObject::FindGameObjectsWithTag("Team").size(), 1u);
+}
+
+}  // namespace
+}  // namespace kora::test

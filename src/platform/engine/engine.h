@@ -5,6 +5,7 @@
 #include "platform/engine/component.h"
 #include "platform/engine/component_registry.h"
 #include "platform/engine/content_library.h"
+#include "platform/engine/find.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/math.h"
