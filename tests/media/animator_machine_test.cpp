@@ -9,7 +9,7 @@ namespace kora {
 namespace {
 
 std::shared_ptr<const AnimatorControllerDef> LoadSoldier() {
-    std::ifstream in(std::string(KORA_SOURCE_DIR) + "/content/animators/TestSoldier.json");
+    std::ifstream in(std::string(KORA_SOURCE_DIR) + "/tests/media/content/animators/TestSoldier.json");
     nlohmann::json j = nlohmann::json::parse(in);
     std::string error;
     auto def = AnimatorControllerDef::FromJson(j, error);

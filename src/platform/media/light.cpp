@@ -1,0 +1,16 @@
+#include "platform/media/light.h"
+
+#include "platform/engine/component_registry.h"
+
+namespace kora {
+
+KORA_COMPONENT(Light) {
+    d.Field("type", &Light::type);
+    d.Field("color", &Light::color);
+    d.Field("intensity", &Light::intensity);
+    d.Field("range", &Light::range);
+    d.Field("spotAngle", &Light::spotAngle);
+    d.Field("shadows", &Light::shadows);
+}
+
+}  // namespace kora
