@@ -62,7 +62,6 @@ void TimerQueue::FireDue(double now) {
             next->dead = true;
             continue;
         }
-        auto fn = next->fn;  // the entry may be cancelled (not freed) while it runs
         if (next->rate > 0) {
             next->due += next->rate;
             // A long hitch fires a repeating timer once per pass, not a burst.
@@ -70,7 +69,9 @@ void TimerQueue::FireDue(double now) {
         } else {
             next->dead = true;
         }
-        fn();
+        // Entries are only swept after the pass, so the callback stays alive while it runs even if it
+        // cancels its own timer.
+        next->fn();
     }
     for (auto& e : entries_)
         e->firedAt = -1;
