@@ -1,0 +1,831 @@
+#include "platform/net/service.h"
+
+#include <sodium.h>
+
+#include <algorithm>
+
+namespace kora::net {
+
+// A decoded operation with typed parameter access. A parameter of the wrong type marks the request bad, which
+// drops the peer: well-behaved clients never send one.
+struct Service::Request {
+    Message message;
+    Channel channel = Channel::Reliable;
+    std::string bad;
+
+    template <typename T>
+    const T* Get(Param p, const char* what) {
+        const Value* v = message.Find(Key(p));
+        if (!v) return nullptr;
+        const T* t = v->As<T>();
+        if (!t && bad.empty()) bad = std::string(what) + " has the wrong type";
+        return t;
+    }
+    template <typename T>
+    const T* Need(Param p, const char* what) {
+        const T* t = Get<T>(p, what);
+        if (!t && bad.empty()) bad = std::string(what) + " is missing";
+        return t;
+    }
+    template <typename T>
+    T Or(Param p, const char* what, T fallback) {
+        const T* t = Get<T>(p, what);
+        return t ? *t : fallback;
+    }
+};
+
+namespace {
+
+Message Event(EventCode code) {
+    return Message(Code(code));
+}
+
+std::array<uint8_t, 32> HashSecret(const std::array<uint8_t, 32>& key, const std::string& secret) {
+    std::array<uint8_t, 32> out{};
+    crypto_generichash(out.data(), out.size(), reinterpret_cast<const unsigned char*>(secret.data()),
+                       secret.size(), key.data(), key.size());
+    return out;
+}
+
+bool PropertiesWithinLimit(const ValueTable& t, size_t limit) {
+    return t.size() <= limit;
+}
+
+}  // namespace
+
+Service::Service(ServerTransport& transport, ServiceOptions options, Clock clock, LogSink log)
+    : transport_(transport), options_(std::move(options)), clock_(std::move(clock)), log_(std::move(log)) {
+    if (sodium_init() < 0)
+        Log(LogLevel::Error, "libsodium failed to initialise; join secrets use a fixed key");
+    else
+        randombytes_buf(secretKey_.data(), secretKey_.size());
+}
+
+void Service::Log(LogLevel level, const std::string& text) const {
+    if (log_) log_(level, text);
+}
+
+ServiceStats Service::Stats() const {
+    ServiceStats s = stats_;
+    s.peers = peers_.size();
+    s.rooms = rooms_.size();
+    return s;
+}
+
+const Room* Service::FindRoom(const std::string& name) const {
+    auto it = rooms_.find(name);
+    return it == rooms_.end() ? nullptr : &it->second;
+}
+
+Service::Peer* Service::FindPeer(PeerId id) {
+    auto it = peers_.find(id);
+    return it == peers_.end() ? nullptr : &it->second;
+}
+
+Room* Service::RoomOf(const Peer& peer) {
+    if (peer.room.empty()) return nullptr;
+    auto it = rooms_.find(peer.room);
+    return it == rooms_.end() ? nullptr : &it->second;
+}
+
+void Service::Tick() {
+    events_.clear();
+    transport_.Poll(events_);
+    for (auto& ev : events_) {
+        switch (ev.type) {
+            case TransportEvent::Type::Connected:
+                OnConnected(ev.peer);
+                break;
+            case TransportEvent::Type::Received:
+                OnReceived(ev.peer, ev.channel, ev.bytes);
+                break;
+            case TransportEvent::Type::Disconnected:
+                if (Peer* p = FindPeer(ev.peer)) {
+                    Log(LogLevel::Info,
+                        "peer " + std::to_string(ev.peer) + " left (" + DisconnectCauseName(ev.cause) + ")");
+                    Leave(*p);
+                    peers_.erase(ev.peer);
+                }
+                break;
+        }
+    }
+    const double now = Now();
+    std::vector<PeerId> silent;
+    for (const auto& [id, p] : peers_)
+        if (!p.hello && now - p.connectedAt > options_.helloTimeout) silent.push_back(id);
+    for (PeerId id : silent)
+        Drop(id, DisconnectCause::DisconnectByServerLogic, "no hello in time");
+    SendLobbyUpdates();
+    transport_.Flush();
+}
+
+void Service::OnConnected(PeerId id) {
+    if (peers_.size() >= options_.maxPeers) {
+        Log(LogLevel::Warning, "peer " + std::to_string(id) + " refused: peer limit reached");
+        transport_.Disconnect(id, DisconnectCause::MaxCcuReached);
+        ++stats_.peersDropped;
+        return;
+    }
+    Peer p;
+    p.id = id;
+    p.connectedAt = Now();
+    p.reliable = RateLimiter(options_.reliableRate, options_.reliableBurst);
+    p.stream = RateLimiter(options_.streamRate, options_.streamBurst);
+    peers_[id] = std::move(p);
+}
+
+void Service::Drop(PeerId id, DisconnectCause cause, const std::string& why) {
+    Peer* p = FindPeer(id);
+    if (!p) return;
+    Log(LogLevel::Warning,
+        "peer " + std::to_string(id) + " dropped (" + DisconnectCauseName(cause) + "): " + why);
+    Leave(*p);
+    peers_.erase(id);
+    transport_.Disconnect(id, cause);
+    ++stats_.peersDropped;
+}
+
+void Service::OnReceived(PeerId id, Channel channel, std::span<const uint8_t> bytes) {
+    Peer* peer = FindPeer(id);
+    if (!peer) return;
+    ++stats_.messagesReceived;
+    const double now = Now();
+    RateLimiter& bucket = channel == Channel::Unreliable ? peer->stream : peer->reliable;
+    if (!bucket.Take(now)) {
+        Drop(id, DisconnectCause::RateLimited, "more messages than the rate limit allows");
+        return;
+    }
+    auto decoded = DecodeMessage(bytes, options_.limits);
+    if (!decoded.ok()) {
+        Drop(id, DisconnectCause::ProtocolViolation, decoded.error);
+        return;
+    }
+    Request req;
+    req.message = std::move(decoded.value);
+    req.channel = channel;
+    Handle(*peer, req);
+    // The handler may have dropped the peer; look it up again.
+    if (!req.bad.empty() && FindPeer(id))
+        Drop(id, DisconnectCause::ProtocolViolation,
+             "operation " + std::to_string(req.message.code) + ": " + req.bad);
+}
+
+void Service::Handle(Peer& peer, Request& req) {
+    const auto op = static_cast<OpCode>(req.message.code);
+    if (req.channel == Channel::Unreliable && op != OpCode::Stream) {
+        req.bad = "only streams may use the unreliable channel";
+        return;
+    }
+    if (!peer.hello && op != OpCode::Hello) {
+        req.bad = "operation before hello";
+        return;
+    }
+    switch (op) {
+        case OpCode::Hello:
+            OnHello(peer, req);
+            return;
+        case OpCode::JoinLobby:
+            OnJoinLobby(peer, req);
+            return;
+        case OpCode::LeaveLobby:
+            peer.inLobby = false;
+            Respond(peer, req.message.code, ReturnCode::Ok);
+            return;
+        case OpCode::CreateRoom:
+            OnCreateRoom(peer, req);
+            return;
+        case OpCode::JoinRoom:
+            OnJoinRoom(peer, req);
+            return;
+        case OpCode::JoinRandom:
+            OnJoinRandom(peer, req);
+            return;
+        case OpCode::LeaveRoom:
+            if (peer.room.empty()) {
+                Respond(peer, req.message.code, ReturnCode::NotInRoom);
+                return;
+            }
+            Leave(peer);
+            Respond(peer, req.message.code, ReturnCode::Ok);
+            return;
+        case OpCode::SetProperties:
+            OnSetProperties(peer, req);
+            return;
+        case OpCode::SetNickName:
+            OnSetNickName(peer, req);
+            return;
+        case OpCode::Instantiate:
+            OnInstantiate(peer, req);
+            return;
+        case OpCode::Destroy:
+            OnDestroy(peer, req);
+            return;
+        case OpCode::Rpc:
+            OnRpc(peer, req);
+            return;
+        case OpCode::RaiseEvent:
+            OnRaiseEvent(peer, req);
+            return;
+        case OpCode::Stream:
+            OnStream(peer, req);
+            return;
+        case OpCode::SetMasterClient:
+            OnSetMasterClient(peer, req);
+            return;
+        case OpCode::TimeSync:
+            OnTimeSync(peer, req);
+            return;
+    }
+    req.bad = "unknown operation";
+}
+
+void Service::OnHello(Peer& peer, Request& req) {
+    if (peer.hello) {
+        req.bad = "second hello";
+        return;
+    }
+    const std::string appId = req.Or<std::string>(Param::AppId, "application id", {});
+    const std::string version = req.Or<std::string>(Param::AppVersion, "application version", {});
+    const std::string nick = req.Or<std::string>(Param::NickName, "nick name", {});
+    const std::string user = req.Or<std::string>(Param::UserId, "user id", {});
+    if (!req.bad.empty()) return;
+    if (!options_.appId.empty() && appId != options_.appId) {
+        Drop(peer.id, DisconnectCause::InvalidAuthentication, "wrong application id");
+        return;
+    }
+    peer.hello = true;
+    peer.appVersion = version;
+    peer.nickName = nick;
+    peer.userId = user.empty() ? "user-" + std::to_string(peer.id) : user;
+    Message extra;
+    extra.Set(Key(Param::UserId), Value(peer.userId));
+    extra.Set(Key(Param::ServerTime), Value(Now()));
+    Respond(peer, req.message.code, ReturnCode::Ok, {}, std::move(extra));
+}
+
+Value Service::RoomListFor(const std::string& appVersion) const {
+    ValueArray list;
+    for (const auto& [name, room] : rooms_)
+        if (room.appVersion == appVersion && room.Listed()) list.push_back(room.ListEntry());
+    return Value(std::move(list));
+}
+
+void Service::OnJoinLobby(Peer& peer, Request& req) {
+    if (!peer.room.empty()) {
+        Respond(peer, req.message.code, ReturnCode::AlreadyInRoom);
+        return;
+    }
+    peer.inLobby = true;
+    Respond(peer, req.message.code, ReturnCode::Ok);
+    Message list = Event(EventCode::RoomList);
+    list.Set(Key(Param::Rooms), RoomListFor(peer.appVersion));
+    SendTo(peer.id, Channel::Reliable, list);
+}
+
+void Service::SendLobbyUpdates() {
+    // version -> changed entries
+    std::map<std::string, ValueArray> changes;
+    for (auto& [name, room] : rooms_) {
+        if (!room.listDirty) continue;
+        room.listDirty = false;
+        const bool listed = room.Listed();
+        if (listed) {
+            changes[room.appVersion].push_back(room.ListEntry());
+        } else if (room.wasListed) {
+            ValueTable gone{{"name", Value(name)}, {"removed", Value(true)}};
+            changes[room.appVersion].push_back(Value(std::move(gone)));
+        }
+        room.wasListed = listed;
+    }
+    for (auto& [version, name] : unlisted_) {
+        ValueTable gone{{"name", Value(name)}, {"removed", Value(true)}};
+        changes[version].push_back(Value(std::move(gone)));
+    }
+    unlisted_.clear();
+    if (changes.empty()) return;
+    for (auto& [version, entries] : changes) {
+        Message update = Event(EventCode::RoomListUpdate);
+        update.Set(Key(Param::Rooms), Value(std::move(entries)));
+        for (const auto& [id, p] : peers_)
+            if (p.inLobby && p.appVersion == version) SendTo(id, Channel::Reliable, update);
+    }
+}
+
+void Service::OnCreateRoom(Peer& peer, Request& req) {
+    const uint8_t op = req.message.code;
+    std::string name = req.Or<std::string>(Param::RoomName, "room name", {});
+    const int32_t maxPlayers = req.Or<int32_t>(Param::MaxPlayers, "max players", 0);
+    const bool open = req.Or<bool>(Param::IsOpen, "open", true);
+    const bool visible = req.Or<bool>(Param::IsVisible, "visible", true);
+    const bool cleanup = req.Or<bool>(Param::CleanupCache, "clean-up", true);
+    const bool publish = req.Or<bool>(Param::PublishUserId, "publish user id", false);
+    const ValueTable* props = req.Get<ValueTable>(Param::Properties, "properties");
+    const ValueArray* lobbyKeys = req.Get<ValueArray>(Param::LobbyProperties, "lobby properties");
+    const std::string secret = req.Or<std::string>(Param::Secret, "secret", {});
+    if (!req.bad.empty()) return;
+    if (maxPlayers < 0 || maxPlayers > options_.maxPlayersLimit) {
+        req.bad = "max players out of range";
+        return;
+    }
+    std::vector<std::string> keys;
+    if (lobbyKeys) {
+        for (const auto& k : *lobbyKeys) {
+            const auto* s = k.As<std::string>();
+            if (!s) {
+                req.bad = "lobby property key is not a string";
+                return;
+            }
+            keys.push_back(*s);
+        }
+    }
+    if ((props && !PropertiesWithinLimit(*props, options_.maxPropertyKeys)) ||
+        keys.size() > options_.maxPropertyKeys) {
+        req.bad = "too many properties";
+        return;
+    }
+    if (!peer.room.empty()) return Respond(peer, op, ReturnCode::AlreadyInRoom);
+    if (rooms_.size() >= options_.maxRooms)
+        return Respond(peer, op, ReturnCode::NotAllowed, "room limit reached");
+    if (name.empty()) {
+        do
+            name = "room-" + std::to_string(nextRoomNumber_++);
+        while (rooms_.count(name));
+    }
+    if (rooms_.count(name)) return Respond(peer, op, ReturnCode::RoomExists);
+
+    Room& room = rooms_[name];
+    room.name = name;
+    room.appVersion = peer.appVersion;
+    room.maxPlayers = maxPlayers;
+    room.open = open;
+    room.visible = visible;
+    room.cleanupCache = cleanup;
+    room.publishUserId = publish;
+    if (props)
+        for (const auto& [k, v] : *props)
+            if (!v.IsNil()) room.properties[k] = v;
+    room.lobbyKeys = std::move(keys);
+    if (!secret.empty()) room.secretHash = HashSecret(secretKey_, secret);
+    Log(LogLevel::Info, "room " + name + " created by peer " + std::to_string(peer.id));
+    Join(peer, room, op);
+}
+
+bool Service::CheckSecret(const Room& room, const std::string& secret) const {
+    if (!room.secretHash) return true;
+    const auto hash = HashSecret(secretKey_, secret);
+    return sodium_memcmp(hash.data(), room.secretHash->data(), hash.size()) == 0;
+}
+
+void Service::OnJoinRoom(Peer& peer, Request& req) {
+    const uint8_t op = req.message.code;
+    const std::string* name = req.Need<std::string>(Param::RoomName, "room name");
+    const std::string secret = req.Or<std::string>(Param::Secret, "secret", {});
+    if (!req.bad.empty()) return;
+    if (!peer.room.empty()) return Respond(peer, op, ReturnCode::AlreadyInRoom);
+    auto it = rooms_.find(*name);
+    if (it == rooms_.end() || it->second.appVersion != peer.appVersion)
+        return Respond(peer, op, ReturnCode::RoomNotFound);
+    Room& room = it->second;
+    if (!room.open) return Respond(peer, op, ReturnCode::RoomClosed);
+    if (room.IsFull()) return Respond(peer, op, ReturnCode::RoomFull);
+    if (!CheckSecret(room, secret)) {
+        Log(LogLevel::Info, "peer " + std::to_string(peer.id) + " gave a wrong secret for room " + room.name);
+        return Respond(peer, op, ReturnCode::WrongSecret);
+    }
+    Join(peer, room, op);
+}
+
+void Service::OnJoinRandom(Peer& peer, Request& req) {
+    const uint8_t op = req.message.code;
+    const ValueTable* expected = req.Get<ValueTable>(Param::Properties, "expected properties");
+    const int32_t maxPlayers = req.Or<int32_t>(Param::MaxPlayers, "max players", 0);
+    if (!req.bad.empty()) return;
+    if (!peer.room.empty()) return Respond(peer, op, ReturnCode::AlreadyInRoom);
+    for (auto& [name, room] : rooms_) {
+        if (room.appVersion != peer.appVersion || !room.open || !room.visible || room.IsFull() ||
+            room.secretHash)
+            continue;
+        if (maxPlayers > 0 && room.maxPlayers != maxPlayers) continue;
+        bool match = true;
+        if (expected) {
+            for (const auto& [k, v] : *expected) {
+                auto p = room.properties.find(k);
+                if (p == room.properties.end() || p->second != v) {
+                    match = false;
+                    break;
+                }
+            }
+        }
+        if (match) return Join(peer, room, op);
+    }
+    Respond(peer, op, ReturnCode::NoMatchFound);
+}
+
+void Service::Join(Peer& peer, Room& room, uint8_t op) {
+    RoomActor actor;
+    actor.number = room.nextActor++;
+    actor.peer = peer.id;
+    actor.nickName = peer.nickName;
+    actor.userId = peer.userId;
+    room.actors.push_back(actor);
+    peer.room = room.name;
+    peer.actor = actor.number;
+    peer.inLobby = false;
+    if (room.master == 0) room.master = actor.number;
+    room.listDirty = true;
+
+    ValueArray actors;
+    for (const auto& a : room.actors)
+        actors.push_back(room.ActorEntry(a, a.number == actor.number));
+    ValueArray lobbyKeys;
+    for (const auto& k : room.lobbyKeys)
+        lobbyKeys.emplace_back(k);
+    Message extra;
+    extra.Set(Key(Param::RoomName), Value(room.name));
+    extra.Set(Key(Param::ActorNr), Value(actor.number));
+    extra.Set(Key(Param::Actors), Value(std::move(actors)));
+    extra.Set(Key(Param::MasterClient), Value(room.master));
+    extra.Set(Key(Param::Properties), Value(room.properties));
+    extra.Set(Key(Param::LobbyProperties), Value(std::move(lobbyKeys)));
+    extra.Set(Key(Param::MaxPlayers), Value(room.maxPlayers));
+    extra.Set(Key(Param::IsOpen), Value(room.open));
+    extra.Set(Key(Param::IsVisible), Value(room.visible));
+    extra.Set(Key(Param::CleanupCache), Value(room.cleanupCache));
+    extra.Set(Key(Param::PublishUserId), Value(room.publishUserId));
+    extra.Set(Key(Param::ServerTime), Value(Now()));
+    Respond(peer, op, ReturnCode::Ok, {}, std::move(extra));
+
+    Message joined = Event(EventCode::Join);
+    joined.Set(Key(Param::ActorNr), Value(actor.number));
+    joined.Set(Key(Param::Actors), Value(ValueArray{room.ActorEntry(room.actors.back(), false)}));
+    Broadcast(room, Channel::Reliable, joined, actor.number);
+
+    // The joiner gets the room's history in the order it was sent.
+    for (const auto& cached : room.cache)
+        SendTo(peer.id, Channel::Reliable, cached.event);
+    Log(LogLevel::Info, "peer " + std::to_string(peer.id) + " joined room " + room.name + " as actor " +
+                            std::to_string(actor.number));
+}
+
+void Service::Leave(Peer& peer) {
+    Room* roomPtr = RoomOf(peer);
+    const int32_t actor = peer.actor;
+    peer.room.clear();
+    peer.actor = 0;
+    if (!roomPtr) return;
+    Room& room = *roomPtr;
+    room.actors.erase(std::remove_if(room.actors.begin(), room.actors.end(),
+                                     [&](const RoomActor& a) { return a.number == actor; }),
+                      room.actors.end());
+    room.listDirty = true;
+    Log(LogLevel::Info, "actor " + std::to_string(actor) + " left room " + room.name);
+    if (room.actors.empty()) {
+        if (room.wasListed) unlisted_.emplace_back(room.appVersion, room.name);
+        Log(LogLevel::Info, "room " + room.name + " closed");
+        rooms_.erase(room.name);
+        return;
+    }
+    if (room.cleanupCache) {
+        // The leaver's objects go first (with the calls aimed at them), then whatever else it cached.
+        std::vector<int32_t> owned;
+        for (const auto& c : room.cache)
+            if (c.instantiation && c.actor == actor) owned.push_back(c.views.front());
+        for (int32_t view : owned)
+            DestroyObject(room, view, actor, true);
+        room.cache.erase(std::remove_if(room.cache.begin(), room.cache.end(),
+                                        [&](const CachedEvent& c) { return c.actor == actor; }),
+                         room.cache.end());
+    }
+    Message left = Event(EventCode::Leave);
+    left.Set(Key(Param::ActorNr), Value(actor));
+    Broadcast(room, Channel::Reliable, left, 0);
+    if (room.master == actor) SetMaster(room, room.LowestActor());
+}
+
+void Service::SetMaster(Room& room, int32_t actor) {
+    if (room.master == actor) return;
+    room.master = actor;
+    Message switched = Event(EventCode::MasterClientSwitched);
+    switched.Set(Key(Param::MasterClient), Value(actor));
+    Broadcast(room, Channel::Reliable, switched, 0);
+}
+
+void Service::OnSetMasterClient(Peer& peer, Request& req) {
+    const uint8_t op = req.message.code;
+    const int32_t* target = req.Need<int32_t>(Param::ActorNr, "actor");
+    if (!req.bad.empty()) return;
+    Room* room = RoomOf(peer);
+    if (!room) return Respond(peer, op, ReturnCode::NotInRoom);
+    if (room->master != peer.actor)
+        return Respond(peer, op, ReturnCode::NotAllowed, "only the master client may");
+    if (!room->FindActor(*target)) return Respond(peer, op, ReturnCode::InvalidRequest, "no such actor");
+    SetMaster(*room, *target);
+    Respond(peer, op, ReturnCode::Ok);
+}
+
+void Service::OnSetProperties(Peer& peer, Request& req) {
+    const uint8_t op = req.message.code;
+    const int32_t target = req.Or<int32_t>(Param::ActorNr, "actor", 0);
+    const ValueTable* props = req.Get<ValueTable>(Param::Properties, "properties");
+    const ValueTable* expected = req.Get<ValueTable>(Param::Expected, "expected properties");
+    const bool* open = req.Get<bool>(Param::IsOpen, "open");
+    const bool* visible = req.Get<bool>(Param::IsVisible, "visible");
+    const int32_t* maxPlayers = req.Get<int32_t>(Param::MaxPlayers, "max players");
+    if (!req.bad.empty()) return;
+    if (maxPlayers && (*maxPlayers < 0 || *maxPlayers > options_.maxPlayersLimit)) {
+        req.bad = "max players out of range";
+        return;
+    }
+    Room* room = RoomOf(peer);
+    if (!room) return Respond(peer, op, ReturnCode::NotInRoom);
+    if (target != 0 && target != peer.actor) {
+        Log(LogLevel::Warning, "actor " + std::to_string(peer.actor) + " tried to write the table of actor " +
+                                   std::to_string(target));
+        return Respond(peer, op, ReturnCode::NotAllowed, "a player writes only its own table");
+    }
+    const bool options = open || visible || maxPlayers;
+    if (options && (target != 0 || room->master != peer.actor))
+        return Respond(peer, op, ReturnCode::NotAllowed, "only the master client changes room options");
+    ValueTable& table = target == 0 ? room->properties : room->FindActor(peer.actor)->properties;
+    if (expected) {
+        for (const auto& [k, v] : *expected) {
+            auto it = table.find(k);
+            const bool same = it == table.end() ? v.IsNil() : it->second == v;
+            if (!same) return Respond(peer, op, ReturnCode::CompareFailed);
+        }
+    }
+    if (props) {
+        size_t added = 0;
+        for (const auto& [k, v] : *props)
+            if (!v.IsNil() && !table.count(k)) ++added;
+        if (table.size() + added > options_.maxPropertyKeys)
+            return Respond(peer, op, ReturnCode::NotAllowed, "too many properties");
+        for (const auto& [k, v] : *props) {
+            if (v.IsNil())
+                table.erase(k);
+            else
+                table[k] = v;
+        }
+    }
+    if (target == 0) {
+        if (open) room->open = *open;
+        if (visible) room->visible = *visible;
+        if (maxPlayers) room->maxPlayers = *maxPlayers;
+        room->listDirty = true;
+    }
+    Respond(peer, op, ReturnCode::Ok);
+    Message changed = Event(EventCode::PropertiesChanged);
+    changed.Set(Key(Param::ActorNr), Value(target));
+    changed.Set(Key(Param::Sender), Value(peer.actor));
+    changed.Set(Key(Param::Properties), Value(props ? *props : ValueTable{}));
+    if (open) changed.Set(Key(Param::IsOpen), Value(*open));
+    if (visible) changed.Set(Key(Param::IsVisible), Value(*visible));
+    if (maxPlayers) changed.Set(Key(Param::MaxPlayers), Value(*maxPlayers));
+    Broadcast(*room, Channel::Reliable, changed, 0);
+}
+
+void Service::OnSetNickName(Peer& peer, Request& req) {
+    const std::string* nick = req.Need<std::string>(Param::NickName, "nick name");
+    if (!req.bad.empty()) return;
+    peer.nickName = *nick;
+    Room* room = RoomOf(peer);
+    if (!room) return;
+    room->FindActor(peer.actor)->nickName = *nick;
+    Message changed = Event(EventCode::NickNameChanged);
+    changed.Set(Key(Param::ActorNr), Value(peer.actor));
+    changed.Set(Key(Param::NickName), Value(*nick));
+    Broadcast(*room, Channel::Reliable, changed, peer.actor);
+}
+
+bool Service::ValidView(const Room& room, int32_t viewId) const {
+    return IsSceneView(viewId) || room.viewCreator.count(viewId) > 0;
+}
+
+void Service::OnInstantiate(Peer& peer, Request& req) {
+    const uint8_t op = req.message.code;
+    const std::string* templ = req.Need<std::string>(Param::Template, "template");
+    const kora::Vector3 position = req.Or<kora::Vector3>(Param::Position, "position", kora::Vector3(0, 0, 0));
+    const kora::Quaternion rotation =
+        req.Or<kora::Quaternion>(Param::Rotation, "rotation", kora::Quaternion(1, 0, 0, 0));
+    const std::vector<int32_t>* views = req.Need<std::vector<int32_t>>(Param::ViewIds, "view ids");
+    const int32_t group = req.Or<int32_t>(Param::Group, "group", 0);
+    const ValueArray* data = req.Get<ValueArray>(Param::Data, "data");
+    if (!req.bad.empty()) return;
+    Room* room = RoomOf(peer);
+    if (!room) return Respond(peer, op, ReturnCode::NotInRoom);
+    if (views->empty() || views->size() > options_.maxViewsPerObject) {
+        req.bad = "bad number of view ids";
+        return;
+    }
+    for (size_t i = 0; i < views->size(); ++i) {
+        const int32_t v = (*views)[i];
+        // A client allocates ids only in its own range.
+        if (ViewOwnerActor(v) != peer.actor || v % kViewsPerActor == 0 || room->viewCreator.count(v) ||
+            std::find(views->begin(), views->begin() + i, v) != views->begin() + i)
+            return Respond(peer, op, ReturnCode::NotAllowed, "view id " + std::to_string(v) + " is not free");
+    }
+    if (room->cache.size() >= options_.maxCachedEvents)
+        return Respond(peer, op, ReturnCode::NotAllowed, "room cache is full");
+    for (int32_t v : *views)
+        room->viewCreator[v] = peer.actor;
+
+    Message ev = Event(EventCode::Instantiate);
+    ev.Set(Key(Param::Sender), Value(peer.actor));
+    ev.Set(Key(Param::Template), Value(*templ));
+    ev.Set(Key(Param::Position), Value(position));
+    ev.Set(Key(Param::Rotation), Value(rotation));
+    ev.Set(Key(Param::ViewIds), Value(*views));
+    ev.Set(Key(Param::Group), Value(group));
+    if (data) ev.Set(Key(Param::Data), Value(*data));
+    ev.Set(Key(Param::ServerTime), Value(Now()));
+    room->cache.push_back(CachedEvent{peer.actor, true, *views, ev});
+    Broadcast(*room, Channel::Reliable, ev, peer.actor);
+}
+
+void Service::DestroyObject(Room& room, int32_t anyViewId, int32_t sender, bool notify) {
+    auto inst = std::find_if(room.cache.begin(), room.cache.end(), [&](const CachedEvent& c) {
+        return c.instantiation && std::find(c.views.begin(), c.views.end(), anyViewId) != c.views.end();
+    });
+    if (inst == room.cache.end()) return;
+    const std::vector<int32_t> views = inst->views;
+    for (int32_t v : views)
+        room.viewCreator.erase(v);
+    room.cache.erase(std::remove_if(room.cache.begin(), room.cache.end(),
+                                    [&](const CachedEvent& c) {
+                                        return !c.views.empty() && std::find(views.begin(), views.end(),
+                                                                             c.views.front()) != views.end();
+                                    }),
+                     room.cache.end());
+    if (!notify) return;
+    Message ev = Event(EventCode::Destroy);
+    ev.Set(Key(Param::Sender), Value(sender));
+    ev.Set(Key(Param::ViewId), Value(views.front()));
+    Broadcast(room, Channel::Reliable, ev, sender);
+}
+
+void Service::OnDestroy(Peer& peer, Request& req) {
+    const uint8_t op = req.message.code;
+    const int32_t* view = req.Need<int32_t>(Param::ViewId, "view id");
+    if (!req.bad.empty()) return;
+    Room* room = RoomOf(peer);
+    if (!room) return Respond(peer, op, ReturnCode::NotInRoom);
+    auto it = room->viewCreator.find(*view);
+    if (it == room->viewCreator.end()) return Respond(peer, op, ReturnCode::InvalidRequest, "no such object");
+    // The creator or the master client (which takes over objects of players who left without clean-up).
+    if (it->second != peer.actor && room->master != peer.actor)
+        return Respond(peer, op, ReturnCode::NotAllowed, "not the object's owner");
+    DestroyObject(*room, *view, peer.actor, true);
+}
+
+void Service::OnRpc(Peer& peer, Request& req) {
+    const uint8_t op = req.message.code;
+    const int32_t* view = req.Need<int32_t>(Param::ViewId, "view id");
+    const std::string* method = req.Need<std::string>(Param::Method, "method");
+    const uint8_t target = req.Or<uint8_t>(Param::Target, "target", static_cast<uint8_t>(RpcTarget::All));
+    const int32_t player = req.Or<int32_t>(Param::ActorNr, "target actor", 0);
+    const ValueArray* args = req.Get<ValueArray>(Param::Args, "arguments");
+    if (!req.bad.empty()) return;
+    if (target > static_cast<uint8_t>(RpcTarget::Player) || method->empty()) {
+        req.bad = "bad call target or method";
+        return;
+    }
+    Room* room = RoomOf(peer);
+    if (!room) return Respond(peer, op, ReturnCode::NotInRoom);
+    if (!ValidView(*room, *view)) {
+        // Calls may race with a destroy; not the sender's fault.
+        Log(LogLevel::Debug, "call " + *method + " to unknown view " + std::to_string(*view) + " dropped");
+        return;
+    }
+    Message ev = Event(EventCode::Rpc);
+    ev.Set(Key(Param::Sender), Value(peer.actor));
+    ev.Set(Key(Param::ViewId), Value(*view));
+    ev.Set(Key(Param::Method), Value(*method));
+    ev.Set(Key(Param::Args), Value(args ? *args : ValueArray{}));
+    ev.Set(Key(Param::ServerTime), Value(Now()));
+    switch (static_cast<RpcTarget>(target)) {
+        case RpcTarget::AllBuffered:
+        case RpcTarget::OthersBuffered:
+            if (room->cache.size() >= options_.maxCachedEvents) {
+                Log(LogLevel::Warning,
+                    "room " + room->name + " cache is full; call " + *method + " not kept");
+            } else {
+                room->cache.push_back(CachedEvent{peer.actor, false, {*view}, ev});
+            }
+            [[fallthrough]];
+        case RpcTarget::All:
+        case RpcTarget::Others:
+            // The sender ran its own copy already for All.
+            Broadcast(*room, Channel::Reliable, ev, peer.actor);
+            break;
+        case RpcTarget::MasterClient:
+            SendToActor(*room, room->master, Channel::Reliable, ev);
+            break;
+        case RpcTarget::Player:
+            if (!room->FindActor(player)) return;
+            SendToActor(*room, player, Channel::Reliable, ev);
+            break;
+    }
+}
+
+void Service::OnRaiseEvent(Peer& peer, Request& req) {
+    const uint8_t op = req.message.code;
+    const uint8_t* code = req.Need<uint8_t>(Param::EventCode, "event code");
+    const Value* data = req.message.Find(Key(Param::Data));
+    const uint8_t receivers = req.Or<uint8_t>(Param::Receivers, "receivers", 0);
+    const std::vector<int32_t>* targets = req.Get<std::vector<int32_t>>(Param::TargetActors, "target actors");
+    const uint8_t cache = req.Or<uint8_t>(Param::Cache, "caching", 0);
+    if (!req.bad.empty()) return;
+    if (*code > kMaxUserEventCode || receivers > static_cast<uint8_t>(ReceiverGroup::MasterClient) ||
+        cache > 1) {
+        req.bad = "bad event code, receivers or caching";
+        return;
+    }
+    Room* room = RoomOf(peer);
+    if (!room) return Respond(peer, op, ReturnCode::NotInRoom);
+    Message ev = Event(EventCode::CustomEvent);
+    ev.Set(Key(Param::Sender), Value(peer.actor));
+    ev.Set(Key(Param::EventCode), Value(*code));
+    if (data) ev.Set(Key(Param::Data), *data);
+    ev.Set(Key(Param::ServerTime), Value(Now()));
+    if (targets) {
+        for (int32_t a : *targets)
+            SendToActor(*room, a, Channel::Reliable, ev);
+        return;
+    }
+    if (cache == static_cast<uint8_t>(EventCaching::AddToRoomCache)) {
+        if (room->cache.size() < options_.maxCachedEvents)
+            room->cache.push_back(CachedEvent{peer.actor, false, {}, ev});
+        else
+            Log(LogLevel::Warning, "room " + room->name + " cache is full; event not kept");
+    }
+    switch (static_cast<ReceiverGroup>(receivers)) {
+        case ReceiverGroup::Others:
+            Broadcast(*room, Channel::Reliable, ev, peer.actor);
+            break;
+        case ReceiverGroup::All:
+            Broadcast(*room, Channel::Reliable, ev, 0);
+            break;
+        case ReceiverGroup::MasterClient:
+            SendToActor(*room, room->master, Channel::Reliable, ev);
+            break;
+    }
+}
+
+void Service::OnStream(Peer& peer, Request& req) {
+    const int32_t* view = req.Need<int32_t>(Param::ViewId, "view id");
+    const ValueArray* data = req.Need<ValueArray>(Param::Data, "data");
+    if (!req.bad.empty()) return;
+    Room* room = RoomOf(peer);
+    if (!room) return;
+    // Only the owner writes a view's stream: the creator, or the master client for scene views.
+    auto it = room->viewCreator.find(*view);
+    const bool owner = it != room->viewCreator.end() ? it->second == peer.actor
+                                                     : IsSceneView(*view) && room->master == peer.actor;
+    if (!owner) return;
+    Message ev = Event(EventCode::Stream);
+    ev.Set(Key(Param::Sender), Value(peer.actor));
+    ev.Set(Key(Param::ViewId), Value(*view));
+    ev.Set(Key(Param::Data), Value(*data));
+    ev.Set(Key(Param::ServerTime), Value(Now()));
+    Broadcast(*room, req.channel, ev, peer.actor);
+}
+
+void Service::OnTimeSync(Peer& peer, Request& req) {
+    const double* clientTime = req.Need<double>(Param::ClientTime, "client time");
+    if (!req.bad.empty()) return;
+    Message ev = Event(EventCode::TimeSync);
+    ev.Set(Key(Param::ClientTime), Value(*clientTime));
+    ev.Set(Key(Param::ServerTime), Value(Now()));
+    SendTo(peer.id, Channel::Reliable, ev);
+}
+
+void Service::Respond(Peer& peer, uint8_t op, ReturnCode code, const std::string& debug, Message extra) {
+    extra.code = Code(EventCode::Response);
+    extra.Set(Key(Param::OpCode), Value(op));
+    extra.Set(Key(Param::ReturnCode), Value(static_cast<int32_t>(code)));
+    if (!debug.empty()) extra.Set(Key(Param::DebugMessage), Value(debug));
+    SendTo(peer.id, Channel::Reliable, extra);
+}
+
+void Service::SendTo(PeerId id, Channel channel, const Message& message) {
+    buffer_.clear();
+    EncodeMessage(message, buffer_);
+    transport_.Send(id, channel, buffer_);
+    ++stats_.messagesRelayed;
+}
+
+void Service::Broadcast(const Room& room, Channel channel, const Message& message, int32_t except) {
+    buffer_.clear();
+    EncodeMessage(message, buffer_);
+    for (const auto& a : room.actors) {
+        if (a.number == except) continue;
+        transport_.Send(a.peer, channel, buffer_);
+        ++stats_.messagesRelayed;
+    }
+}
+
+void Service::SendToActor(const Room& room, int32_t actor, Channel channel, const Message& message) {
+    if (const RoomActor* a = room.FindActor(actor)) SendTo(a->peer, channel, message);
+}
+
+}  // namespace kora::net

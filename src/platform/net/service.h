@@ -1,0 +1,128 @@
+#pragma once
+// The room service: peers, the lobby, rooms, properties, networked objects, cached events and routing. It
+// knows nothing of the game. Every message is validated; the service stamps the true sender on what it
+// relays, and a peer that sends malformed input or floods is dropped while the others go on.
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/net/codec.h"
+#include "platform/net/protocol.h"
+#include "platform/net/rate_limiter.h"
+#include "platform/net/room.h"
+#include "platform/net/transport.h"
+
+namespace kora::net {
+
+struct ServiceOptions {
+    std::string appId;  // empty: any application id is accepted
+    size_t maxPeers = 4000;
+    size_t maxRooms = 10000;
+    CodecLimits limits;
+    double reliableRate = 200.0;  // messages per second per peer on the reliable channel
+    double reliableBurst = 400.0;
+    double streamRate = 200.0;  // and on the unreliable one
+    double streamBurst = 400.0;
+    size_t maxCachedEvents = 4096;  // per room
+    size_t maxPropertyKeys = 256;   // per table
+    size_t maxViewsPerObject = 16;
+    int32_t maxPlayersLimit = 255;
+    double helloTimeout = 10.0;  // seconds a new peer has to say hello
+};
+
+struct ServiceStats {
+    size_t peers = 0;
+    size_t rooms = 0;
+    uint64_t messagesReceived = 0;
+    uint64_t messagesRelayed = 0;  // deliveries to peers, responses included
+    uint64_t peersDropped = 0;     // for bad input, floods or limits
+};
+
+class Service {
+  public:
+    Service(ServerTransport& transport, ServiceOptions options = {}, Clock clock = SteadyClock(),
+            LogSink log = {});
+    Service(const Service&) = delete;
+    Service& operator=(const Service&) = delete;
+
+    // Handles what arrived, sends room-list updates and flushes.
+    void Tick();
+    // Service clock, seconds.
+    double Now() const { return clock_(); }
+    ServiceStats Stats() const;
+    const Room* FindRoom(const std::string& name) const;
+
+  private:
+    struct Peer {
+        PeerId id = 0;
+        double connectedAt = 0.0;
+        bool hello = false;
+        std::string appVersion;
+        std::string nickName;
+        std::string userId;
+        bool inLobby = false;
+        std::string room;  // empty: not in a room
+        int32_t actor = 0;
+        RateLimiter reliable;
+        RateLimiter stream;
+    };
+    struct Request;
+
+    void OnConnected(PeerId id);
+    void OnReceived(PeerId id, Channel channel, std::span<const uint8_t> bytes);
+    void Handle(Peer& peer, Request& req);
+    void Drop(PeerId id, DisconnectCause cause, const std::string& why);
+
+    void OnHello(Peer& peer, Request& req);
+    void OnJoinLobby(Peer& peer, Request& req);
+    void OnCreateRoom(Peer& peer, Request& req);
+    void OnJoinRoom(Peer& peer, Request& req);
+    void OnJoinRandom(Peer& peer, Request& req);
+    void OnSetProperties(Peer& peer, Request& req);
+    void OnSetNickName(Peer& peer, Request& req);
+    void OnInstantiate(Peer& peer, Request& req);
+    void OnDestroy(Peer& peer, Request& req);
+    void OnRpc(Peer& peer, Request& req);
+    void OnRaiseEvent(Peer& peer, Request& req);
+    void OnStream(Peer& peer, Request& req);
+    void OnSetMasterClient(Peer& peer, Request& req);
+    void OnTimeSync(Peer& peer, Request& req);
+
+    void Join(Peer& peer, Room& room, uint8_t op);
+    void Leave(Peer& peer);
+    void DestroyObject(Room& room, int32_t anyViewId, int32_t sender, bool notify);
+    void SetMaster(Room& room, int32_t actor);
+    bool ValidView(const Room& room, int32_t viewId) const;
+    bool CheckSecret(const Room& room, const std::string& secret) const;
+
+    void Respond(Peer& peer, uint8_t op, ReturnCode code, const std::string& debug = {}, Message extra = {});
+    void SendTo(PeerId id, Channel channel, const Message& message);
+    // Sends to the room's actors; `except` 0 sends to all.
+    void Broadcast(const Room& room, Channel channel, const Message& message, int32_t except);
+    void SendToActor(const Room& room, int32_t actor, Channel channel, const Message& message);
+    void SendLobbyUpdates();
+    Value RoomListFor(const std::string& appVersion) const;
+
+    Peer* FindPeer(PeerId id);
+    Room* RoomOf(const Peer& peer);
+    void Log(LogLevel level, const std::string& text) const;
+
+    ServerTransport& transport_;
+    ServiceOptions options_;
+    Clock clock_;
+    LogSink log_;
+    std::unordered_map<PeerId, Peer> peers_;
+    std::map<std::string, Room> rooms_;
+    std::vector<std::pair<std::string, std::string>>
+        unlisted_;  // (version, name) of removed rooms the lobby saw
+    std::array<uint8_t, 32> secretKey_{};
+    uint64_t nextRoomNumber_ = 1;
+    std::vector<TransportEvent> events_;
+    std::vector<uint8_t> buffer_;
+    ServiceStats stats_;
+};
+
+}  // namespace kora::net
