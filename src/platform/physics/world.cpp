@@ -138,7 +138,15 @@ void World::RebuildObject(Body& body) {
         info.m_startWorldTransform = pose;
         info.m_friction = 0.6f;
         auto rb = std::make_unique<btRigidBody>(info);
-        if (!dynamic) {
+        if (dynamic) {
+            // Small fast bodies (projectiles) sweep a sphere so they do not tunnel through thin walls.
+            btVector3 lo, hi;
+            body.shape->getAabb(btTransform::getIdentity(), lo, hi);
+            btVector3 ext = hi - lo;
+            btScalar smallest = std::min(ext.x(), std::min(ext.y(), ext.z()));
+            rb->setCcdMotionThreshold(smallest * 0.5f);
+            rb->setCcdSweptSphereRadius(smallest * 0.4f);
+        } else {
             rb->setCollisionFlags(rb->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
             rb->setActivationState(DISABLE_DEACTIVATION);
         }
@@ -303,6 +311,19 @@ Quaternion World::Rotation(BodyId id) const {
     return b ? FromBt(b->object->getWorldTransform().getRotation()) : Quaternion();
 }
 
+void World::Readd(Body& body) {
+    // A new broadphase proxy: pairs that a filter change now allows are found again at the next step.
+    // Tracked trigger and contact pairs are kept, so a pair still touching reports nothing.
+    if (!body.inWorld) return;
+    if (btRigidBody* rb = body.rigid()) {
+        impl_->world->removeRigidBody(rb);
+    } else {
+        impl_->world->removeCollisionObject(body.object.get());
+    }
+    body.inWorld = false;
+    AddToWorld(body);
+}
+
 void World::SetShape(BodyId id, const ShapeDesc& shape) {
     Body* b = Find(id);
     if (b == nullptr || shape.type == ShapeType::Mesh) return;
@@ -342,6 +363,7 @@ void World::SetLayer(BodyId id, int layer) {
     if (b == nullptr || !LayerMatrix::Valid(layer) || b->desc.layer == layer) return;
     b->desc.layer = layer;
     pairsDirty_ = true;
+    Readd(*b);
 }
 
 int World::Layer(BodyId id) const {
@@ -362,6 +384,7 @@ void World::SetTrigger(BodyId id, bool trigger) {
     b->object->setCollisionFlags(flags);
     if (trigger && b->desc.kind == BodyKind::Static) b->object->setActivationState(DISABLE_DEACTIVATION);
     pairsDirty_ = true;
+    Readd(*b);
 }
 
 bool World::IsTrigger(BodyId id) const {
@@ -557,6 +580,10 @@ void World::SetLayerCollision(int a, int b, bool collide) {
     if (layers_.Collides(a, b) == collide) return;
     layers_.SetCollision(a, b, collide);
     pairsDirty_ = true;
+    if (!collide) return;
+    for (Body& body : impl_->bodies) {
+        if (body.alive && (body.desc.layer == a || body.desc.layer == b)) Readd(body);
+    }
 }
 
 void World::IgnoreCollision(BodyId a, BodyId b, bool ignore) {
@@ -564,10 +591,10 @@ void World::IgnoreCollision(BodyId a, BodyId b, bool ignore) {
     uint64_t key = PairKey(a.index, b.index);
     if (ignore) {
         impl_->ignored.insert(key);
-    } else {
-        impl_->ignored.erase(key);
+        pairsDirty_ = true;
+    } else if (impl_->ignored.erase(key) != 0) {
+        Readd(*Find(a));
     }
-    pairsDirty_ = true;
 }
 
 bool World::IsIgnored(BodyId a, BodyId b) const {

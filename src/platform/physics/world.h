@@ -110,6 +110,7 @@ class World {
     void AddToWorld(Body& body);
     void RemoveFromWorld(Body& body, std::vector<TriggerEvent>* exits);
     void RebuildObject(Body& body);
+    void Readd(Body& body);
     void RefreshPairs();
     void CollectEvents();
     bool PairAllowed(const Body& a, const Body& b) const;

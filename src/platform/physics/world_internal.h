@@ -21,6 +21,7 @@ struct World::Body {
     float drag = 0;
     float angularDrag = 0.05f;
     Vector3 preStepVelocity;
+    Vector3 priorStepVelocity;
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleIndexVertexArray> meshArray;
     std::vector<btScalar> meshVertices;

@@ -21,6 +21,7 @@ void World::Step(float dt) {
     contactEvents_.clear();
     for (Body& b : impl_->bodies) {
         btRigidBody* rb = b.alive && b.inWorld ? b.rigid() : nullptr;
+        b.priorStepVelocity = b.preStepVelocity;
         b.preStepVelocity = rb ? FromBt(rb->getLinearVelocity()) : Vector3();
     }
     impl_->world->stepSimulation(dt, 0, dt);
@@ -60,7 +61,11 @@ void World::CollectEvents() {
         ContactEvent e;
         e.a = {ia, a->generation};
         e.b = {ib, b->generation};
-        e.relativeVelocity = a->preStepVelocity - b->preStepVelocity;
+        // Fast bodies are slowed by a predictive contact one step before the contact exists: the impact
+        // velocity is the larger of the last two steps'.
+        Vector3 now = a->preStepVelocity - b->preStepVelocity;
+        Vector3 prior = a->priorStepVelocity - b->priorStepVelocity;
+        e.relativeVelocity = prior.sqrMagnitude() > now.sqrMagnitude() ? prior : now;
         for (int p = 0; p < points && e.pointCount < 4; ++p) {
             const btManifoldPoint& cp = m->getContactPoint(p);
             e.points[e.pointCount++] = {FromBt(cp.getPositionWorldOnB()), FromBt(cp.m_normalWorldOnB),
