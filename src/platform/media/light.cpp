@@ -5,7 +5,7 @@
 namespace kora {
 
 KORA_COMPONENT(Light) {
-    d.Field("type", &Light::type);
+    d.Field("lightType", &Light::type);  // "type" names the component in content
     d.Field("color", &Light::color);
     d.Field("intensity", &Light::intensity);
     d.Field("range", &Light::range);
