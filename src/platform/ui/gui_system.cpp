@@ -1,0 +1,73 @@
+#include "platform/ui/gui_system.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include "platform/engine/log.h"
+#include "platform/engine/runtime.h"
+
+namespace kora {
+
+GuiSystem::GuiSystem() : runtime_(Runtime::Get()), createdFrame_(runtime_.time().frameCount) {
+    runtime_.AddSystem(this);
+}
+
+GuiSystem::~GuiSystem() {
+    runtime_.RemoveSystem(this);
+}
+
+GuiSystem& GuiSystem::Current() {
+    return Runtime::Get().Service<GuiSystem>();
+}
+
+void GuiSystem::BeginPass() {
+    count_ = 0;
+    color = Color::white;
+    depth = 0;
+    skin = nullptr;
+    frame_ = runtime_.time().frameCount;
+}
+
+void GuiSystem::OnBeginGUI() {
+    BeginPass();
+}
+
+void GuiSystem::OnEndGUI() {
+    endedFrame_ = runtime_.time().frameCount;
+    skin = nullptr;  // skins belong to the components that set them
+}
+
+GuiDraw* GuiSystem::Add(GuiDrawKind kind, const Rect& rect) {
+    const int64_t now = runtime_.time().frameCount;
+    const bool inPass = frame_ == now && endedFrame_ != now;
+    // Made by this very call inside the pass: the pass began before the system existed.
+    const bool joining = frame_ != now && createdFrame_ == now && runtime_.inFrame() && endedFrame_ != now;
+    if (joining) BeginPass();
+    if (!inPass && !joining) {
+        if (complainedFrame_ != now) {
+            complainedFrame_ = now;
+            Debug::LogError("GUI: draw calls are only recorded inside OnGUI; dropped");
+        }
+        return nullptr;
+    }
+    if (count_ == draws_.size()) draws_.emplace_back();
+    GuiDraw& d = draws_[count_++];
+    d.kind = kind;
+    d.rect = rect;
+    d.text.clear();
+    d.texture.clear();
+    d.color = color;
+    d.depth = depth;
+    d.scaleMode = ScaleMode::StretchToFill;
+    d.alphaBlend = true;
+    return &d;
+}
+
+void GuiSystem::PresentationOrder(std::vector<size_t>& out) const {
+    out.resize(count_);
+    std::iota(out.begin(), out.end(), size_t{0});
+    std::stable_sort(out.begin(), out.end(),
+                     [this](size_t a, size_t b) { return draws_[a].depth > draws_[b].depth; });
+}
+
+}  // namespace kora

@@ -1,0 +1,23 @@
+#pragma once
+// Everything game code needs from the UI toolkit and the immediate-mode GUI.
+
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/dropdown.h"
+#include "platform/ui/event_system.h"
+#include "platform/ui/graphic.h"
+#include "platform/ui/gui.h"
+#include "platform/ui/gui_style.h"
+#include "platform/ui/gui_system.h"
+#include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
+#include "platform/ui/pointer_handlers.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/rich_text.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
+#include "platform/ui/ui_event.h"
+#include "platform/ui/ui_method_registry.h"
+#include "platform/ui/ui_screen.h"
