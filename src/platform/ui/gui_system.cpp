@@ -17,7 +17,15 @@ GuiSystem::~GuiSystem() {
 }
 
 GuiSystem& GuiSystem::Current() {
-    return Runtime::Get().Service<GuiSystem>();
+    GuiSystem& gui = Runtime::Get().Service<GuiSystem>();
+    gui.JoinPassIfNew();
+    return gui;
+}
+
+void GuiSystem::JoinPassIfNew() {
+    // Made by a GUI call inside this frame's pass, after the pass had begun without it.
+    const int64_t now = runtime_.time().frameCount;
+    if (frame_ != now && createdFrame_ == now && runtime_.inFrame() && endedFrame_ != now) BeginPass();
 }
 
 void GuiSystem::BeginPass() {
@@ -39,11 +47,7 @@ void GuiSystem::OnEndGUI() {
 
 GuiDraw* GuiSystem::Add(GuiDrawKind kind, const Rect& rect) {
     const int64_t now = runtime_.time().frameCount;
-    const bool inPass = frame_ == now && endedFrame_ != now;
-    // Made by this very call inside the pass: the pass began before the system existed.
-    const bool joining = frame_ != now && createdFrame_ == now && runtime_.inFrame() && endedFrame_ != now;
-    if (joining) BeginPass();
-    if (!inPass && !joining) {
+    if (frame_ != now || endedFrame_ == now) {
         if (complainedFrame_ != now) {
             complainedFrame_ = now;
             Debug::LogError("GUI: draw calls are only recorded inside OnGUI; dropped");

@@ -22,6 +22,7 @@ class GuiSystem : public RuntimeSystem {
     ~GuiSystem() override;
     GuiSystem(const GuiSystem&) = delete;
     GuiSystem& operator=(const GuiSystem&) = delete;
+    // The current runtime's; created on first use, joining a pass already under way.
     static GuiSystem& Current();
 
     std::span<const GuiDraw> draws() const { return {draws_.data(), count_}; }
@@ -42,6 +43,7 @@ class GuiSystem : public RuntimeSystem {
 
   private:
     void BeginPass();
+    void JoinPassIfNew();
     Runtime& runtime_;
     std::vector<GuiDraw> draws_;
     size_t count_ = 0;
