@@ -156,6 +156,18 @@ TEST_F(AnimatorComponentTest, HumanoidBonesAreNamedChildObjects) {
     EXPECT_EQ(animator->GetBoneTransform(HumanBodyBones::RightHand), nullptr);
 }
 
+TEST_F(AnimatorComponentTest, SpeedAndTimeScaleGovernStepsUnlessUnscaled) {
+    animator->speed = 2.0f;
+    rt.Run(0.5f, 0.02f);
+    EXPECT_NEAR(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f, 1e-3f);  // 1 s of a 2 s clip
+    Time::SetTimeScale(0.0f);
+    rt.Run(0.5f, 0.02f);
+    EXPECT_NEAR(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0.5f, 1e-3f);
+    animator->unscaledTime = true;
+    rt.Run(0.5f, 0.02f);
+    EXPECT_NEAR(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 1.0f, 1e-3f);
+}
+
 TEST_F(MediaTest, MissingControllerIsLoggedAndTheAnimatorStaysInert) {
     GameObject* go = rt.CreateGameObject("Ghost");
     Animator* a = go->AddComponent<Animator>();

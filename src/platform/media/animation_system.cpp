@@ -69,7 +69,7 @@ void AnimationSystem::OnAfterFrame() {
     // Index loops: an event handler may enable or disable animators, which edits these lists.
     for (size_t i = 0; i < animators_.size(); ++i) {
         Ref<Animator> a = animators_[i];
-        if (a && a->isActiveAndEnabled()) a->Step(dt);
+        if (a && a->isActiveAndEnabled()) a->Step(a->unscaledTime ? Time::unscaledDeltaTime() : dt);
     }
     for (size_t i = 0; i < animations_.size(); ++i) {
         Ref<Animation> a = animations_[i];

@@ -18,6 +18,7 @@ KORA_COMPONENT(Animator) {
     d.Field("speed", &Animator::speed);
     d.Field("humanoid", &Animator::humanoid);
     d.Field("applyRootMotion", &Animator::applyRootMotion);
+    d.Field("unscaledTime", &Animator::unscaledTime);
 }
 
 namespace {

@@ -25,6 +25,8 @@ class Animator : public Component {
     float speed = 1.0f;
     bool humanoid = true;
     bool applyRootMotion = false;
+    // Steps with unscaled time, so menus keep animating while the game is paused.
+    bool unscaledTime = false;
 
     void Awake() override;
     void OnEnable() override;

@@ -5,7 +5,7 @@
 // (origin bottom-left); the z of both is the distance in front of the camera (negative behind it).
 
 #include "platform/engine/math.h"
-#include "platform/media/ray.h"
+#include "platform/engine/ray.h"
 
 namespace kora {
 
