@@ -60,8 +60,8 @@ int main(int argc, char** argv) {
     runtime.application().targetFrameRate = o.fps;
 
     const std::filesystem::path root(o.content);
-    kora::Debug::Log(kora::Format("Kora {0}: content {1} ({2} templates, {3} scenes)", KORA_VERSION, o.content,
-                                  CountJson(root / "templates"), CountJson(root / "scenes")));
+    kora::Debug::Log(kora::Format("Kora {0}: content {1} ({2} templates, {3} scenes)", KORA_VERSION,
+                                  o.content, CountJson(root / "templates"), CountJson(root / "scenes")));
     if (!runtime.scenes().LoadSceneNow(o.scene)) return 1;
     kora::Debug::Log(kora::Format("Scene {0} open with {1} root objects", runtime.scenes().activeScene().name,
                                   runtime.scenes().activeScene().rootCount()));
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     }
     runtime.Quit();
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
-    kora::Debug::Log(kora::Format("Stopped after {0} frames ({1:F1} s game time, {2:F1} s wall clock)", frames,
-                                  runtime.time().unscaledTime, wall));
+    kora::Debug::Log(kora::Format("Stopped after {0} frames ({1:F1} s game time, {2:F1} s wall clock)",
+                                  frames, runtime.time().unscaledTime, wall));
     return 0;
 }

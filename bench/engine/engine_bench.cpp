@@ -14,7 +14,9 @@ struct BenchTicker : Component {
     int ticks = 0;
     void Update() override { ticks += weight; }
 };
-KORA_COMPONENT(BenchTicker) { d.Field("weight", &BenchTicker::weight); }
+KORA_COMPONENT(BenchTicker) {
+    d.Field("weight", &BenchTicker::weight);
+}
 
 namespace {
 
@@ -31,10 +33,12 @@ void BM_FrameDispatch(benchmark::State& state) {
     const int objects = 1000, perObject = 10;
     for (int i = 0; i < objects; ++i) {
         GameObject* go = rt.CreateGameObject("o");
-        for (int c = 0; c < perObject; ++c) go->AddComponent<BenchTicker>()->weight = 1;
+        for (int c = 0; c < perObject; ++c)
+            go->AddComponent<BenchTicker>()->weight = 1;
     }
     rt.Tick(1.0f / 60);
-    for (auto _ : state) rt.Tick(1.0f / 60);
+    for (auto _ : state)
+        rt.Tick(1.0f / 60);
     const double components = objects * perObject;
     state.counters["ns_per_component_frame"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * components,
@@ -54,7 +58,8 @@ void BM_InstantiateDestroy20(benchmark::State& state) {
 BENCHMARK(BM_InstantiateDestroy20)->Unit(benchmark::kMicrosecond);
 
 void BM_PrefsWrites(benchmark::State& state) {
-    const auto path = std::filesystem::temp_directory_path() / ("kora-bench-prefs-" + std::to_string(getpid()));
+    const auto path =
+        std::filesystem::temp_directory_path() / ("kora-bench-prefs-" + std::to_string(getpid()));
     std::filesystem::remove(path);
     {
         PrefsStore store(path.string());
@@ -66,7 +71,8 @@ void BM_PrefsWrites(benchmark::State& state) {
         state.counters["writes_per_s"] =
             benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     }
-    for (const char* suffix : {"", "-wal", "-shm"}) std::filesystem::remove(path.string() + suffix);
+    for (const char* suffix : {"", "-wal", "-shm"})
+        std::filesystem::remove(path.string() + suffix);
 }
 BENCHMARK(BM_PrefsWrites)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
