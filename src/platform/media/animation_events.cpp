@@ -22,7 +22,7 @@ int AnimationEventRegistry::Dispatch(GameObject& object, const AnimationEvent& e
         if (c == nullptr || c->destroyRequested()) continue;
         auto type = handlers_.find(std::type_index(typeid(*c)));
         if (type == handlers_.end()) continue;
-        auto it = type->second.find(std::string(event.functionName));
+        auto it = type->second.find(event.functionName);
         if (it == type->second.end()) continue;
         it->second(*c, event);
         ++called;

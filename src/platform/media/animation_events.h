@@ -35,7 +35,13 @@ class AnimationEventRegistry {
     int Dispatch(GameObject& object, const AnimationEvent& event) const;
 
   private:
-    std::unordered_map<std::type_index, std::unordered_map<std::string, Handler>> handlers_;
+    // Looked up by the event's string_view without building a string per event.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    using Methods = std::unordered_map<std::string, Handler, NameHash, std::equal_to<>>;
+    std::unordered_map<std::type_index, Methods> handlers_;
 };
 
 namespace detail {

@@ -48,12 +48,12 @@ void AudioSystem::LoadClips() {
 
 bool AudioSystem::HasClip(std::string_view clip) {
     if (!clipsLoaded_) LoadClips();
-    return clipLengths_.find(std::string(clip)) != clipLengths_.end();
+    return clipLengths_.find(clip) != clipLengths_.end();
 }
 
 float AudioSystem::ClipLength(std::string_view clip) {
     if (!clipsLoaded_) LoadClips();
-    auto it = clipLengths_.find(std::string(clip));
+    auto it = clipLengths_.find(clip);
     if (it != clipLengths_.end()) return it->second;
     if (std::find(warned_.begin(), warned_.end(), clip) == warned_.end()) {
         warned_.emplace_back(clip);

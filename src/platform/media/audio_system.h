@@ -63,7 +63,11 @@ class AudioSystem : public RuntimeSystem {
     float masterVolume_ = 1;
     bool paused_ = false;
     bool clipsLoaded_ = false;
-    std::unordered_map<std::string, float> clipLengths_;
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    std::unordered_map<std::string, float, NameHash, std::equal_to<>> clipLengths_;
     std::vector<std::string> warned_;
     std::vector<AudioPlay> plays_;
     struct Pending {
