@@ -95,6 +95,9 @@ TEST_F(AnimatorMachineTest, PlayFindsTheLayerAndKeepsOrRestartsTime) {
     EXPECT_FALSE(machine_.Play("NoSuchState"));
     EXPECT_FALSE(machine_.Play("Idle", 7));
     EXPECT_EQ(machine_.FindLayer("Upper"), 1);
+    EXPECT_FLOAT_EQ(machine_.GetStateLength("RifleFire"), 0.4f);
+    EXPECT_FLOAT_EQ(machine_.GetStateLength("RifleFire", 0), 0.0f);
+    EXPECT_TRUE(machine_.HasState("Hit", 0));
     EXPECT_FLOAT_EQ(machine_.GetLayerWeight(1), 0.0f);
 }
 

@@ -70,12 +70,15 @@ TEST_F(InputStateTest, UnknownKeysAndButtonsAreIgnored) {
 TEST_F(InputStateTest, TouchGoesThroughItsPhasesWithDeltas) {
     input_.TouchBegin(3, {100, 200});
     Frame();
+    EXPECT_TRUE(input_.anyKeyDown());  // a finger counts as input for idle checks
     ASSERT_EQ(input_.touchCount(), 1);
     EXPECT_EQ(input_.GetTouch(0).fingerId, 3);
     EXPECT_EQ(input_.GetTouch(0).phase, TouchPhase::Began);
     Frame();
     EXPECT_EQ(input_.GetTouch(0).phase, TouchPhase::Stationary);
     EXPECT_EQ(input_.GetTouch(0).deltaPosition, Vector2(0, 0));
+    EXPECT_TRUE(input_.anyKey());
+    EXPECT_FALSE(input_.anyKeyDown());
     input_.TouchMove(3, {110, 195});
     input_.TouchMove(3, {130, 190});
     Frame();
@@ -89,6 +92,7 @@ TEST_F(InputStateTest, TouchGoesThroughItsPhasesWithDeltas) {
     EXPECT_EQ(input_.GetTouch(0).position, Vector2(130, 190));
     Frame();
     EXPECT_EQ(input_.touchCount(), 0);
+    EXPECT_FALSE(input_.anyKey());
 }
 
 TEST_F(InputStateTest, QuickTapShowsBeganThenEnded) {

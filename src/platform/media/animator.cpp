@@ -109,6 +109,12 @@ AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layer) const {
 bool Animator::IsInTransition(int layer) const {
     return machine_ && machine_->IsInTransition(layer);
 }
+float Animator::GetStateLength(std::string_view state, int layer) const {
+    return machine_ ? machine_->GetStateLength(state, layer) : 0.0f;
+}
+bool Animator::HasState(std::string_view state, int layer) const {
+    return machine_ && machine_->HasState(state, layer);
+}
 int Animator::layerCount() const {
     return machine_ ? machine_->layerCount() : 0;
 }

@@ -57,6 +57,9 @@ class Animator : public Component {
     AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
     AnimatorStateInfo GetNextAnimatorStateInfo(int layer) const;
     bool IsInTransition(int layer) const;
+    // Length in seconds of a state that need not be playing (layer -1: the first that has it); 0 if none.
+    float GetStateLength(std::string_view state, int layer = -1) const;
+    bool HasState(std::string_view state, int layer = -1) const;
     int layerCount() const;
     int GetLayerIndex(std::string_view layer) const;
     float GetLayerWeight(int layer) const;

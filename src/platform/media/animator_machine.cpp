@@ -305,6 +305,18 @@ AnimatorStateInfo AnimatorMachine::GetNextStateInfo(int layer) const {
     return info;
 }
 
+float AnimatorMachine::GetStateLength(std::string_view state, int layer) const {
+    int index = -1;
+    int l = ResolveLayer(state, layer, index);
+    if (l < 0) return 0.0f;
+    return controller_->layers[static_cast<size_t>(l)].states[static_cast<size_t>(index)].length;
+}
+
+bool AnimatorMachine::HasState(std::string_view state, int layer) const {
+    int index = -1;
+    return ResolveLayer(state, layer, index) >= 0;
+}
+
 bool AnimatorMachine::IsInTransition(int layer) const {
     return layer >= 0 && layer < layerCount() && layers_[static_cast<size_t>(layer)].next.state >= 0;
 }

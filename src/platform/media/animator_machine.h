@@ -64,6 +64,9 @@ class AnimatorMachine {
     AnimatorStateInfo GetCurrentStateInfo(int layer) const;
     AnimatorStateInfo GetNextStateInfo(int layer) const;  // state -1 when not in transition
     bool IsInTransition(int layer) const;
+    // Length in seconds of a state that need not be playing (layer -1: the first that has it); 0 if none.
+    float GetStateLength(std::string_view state, int layer = -1) const;
+    bool HasState(std::string_view state, int layer = -1) const;
 
   private:
     struct Playing {

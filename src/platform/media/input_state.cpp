@@ -178,6 +178,7 @@ bool InputState::Apply(const Event& e, double now) {
             t.position = e.value;
             t.tapCount = multi ? lastTapCount_ + 1 : 1;
             t.phase = TouchPhase::Began;
+            anyDown_ = true;
             return true;
         }
         case EventKind::TouchMove: {

@@ -49,8 +49,9 @@ class InputState {
     bool GetKey(KeyCode key) const { return Flag(key, kHeld); }
     bool GetKeyDown(KeyCode key) const { return Flag(key, kDown); }
     bool GetKeyUp(KeyCode key) const { return Flag(key, kUp); }
-    // A key or pointer button is held / went down this frame.
-    bool anyKey() const { return heldCount_ > 0; }
+    // A key, pointer button or finger is held / went down this frame. Fingers count so that touch-only
+    // players read as active to idle checks.
+    bool anyKey() const { return heldCount_ > 0 || touchCount_ > 0; }
     bool anyKeyDown() const { return anyDown_; }
 
     // Touches of this frame, in the order the fingers went down.
