@@ -19,7 +19,8 @@ float Flat(Vector3 a, Vector3 b) {
 // A runtime on the nav tests' scenes; the scene name picks the geometry, as a map's colliders would.
 class NavRuntime {
   public:
-    NavRuntime(const std::string& name, const std::filesystem::path& cache) {
+    // `ownGeometry` false keeps the default source: the scene's colliders in the physics world.
+    NavRuntime(const std::string& name, const std::filesystem::path& cache, bool ownGeometry = true) {
         RuntimeOptions o;
         o.name = name;
         o.consoleLog = false;
@@ -28,9 +29,10 @@ class NavRuntime {
         Runtime::Scope scope(*runtime);
         service = &runtime->Service<NavigationService>();
         service->SetCacheDirectory(cache.string());
-        service->SetGeometrySource([](Scene& scene, NavGeometry& g) {
-            if (scene.name == "NavWall" || scene.name == "NavWide") g = test::FloorWithWall();
-        });
+        if (ownGeometry)
+            service->SetGeometrySource([](Scene& scene, NavGeometry& g) {
+                if (scene.name == "NavWall" || scene.name == "NavWide") g = test::FloorWithWall();
+            });
     }
     bool Load(const char* scene) {
         Runtime::Scope scope(*runtime);
@@ -85,6 +87,31 @@ TEST_F(NavigationServiceTest, AgentWalksRoundTheWallAndStops) {
     toGoal.y = 0;
     EXPECT_GT(Vector3::Dot(facing, toGoal.normalized()), 0.8f) << "turned along its last leg, to the goal";
     EXPECT_TRUE(r.log().Contains("Navigation, scene 'NavWall': navmesh of"));
+}
+
+// The scene's solid colliders make the mesh: the wall blocks, the trigger volume does not, the crate does.
+TEST_F(NavigationServiceTest, MeshComesFromTheSceneColliders) {
+    NavRuntime r("colliders", cache_.path(), false);
+    ASSERT_TRUE(r.Load("NavColliders"));
+    Runtime::Scope scope(*r.runtime);
+    ASSERT_TRUE(r.service->mesh()) << r.service->lastReport().message;
+    NavMeshPath path;
+    ASSERT_TRUE(NavMesh::CalculatePath({-5, 0, 0}, {5, 0, 0}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    EXPECT_GE(path.corners.size(), 3u) << "round the wall";
+    NavMeshHit hit;
+    ASSERT_TRUE(NavMesh::SamplePosition({-5, 0.5f, -5}, hit, 1.0f, 1)) << "inside the trigger volume";
+    EXPECT_NEAR(hit.position.y, 0.0f, 0.15f);
+    EXPECT_LT(Flat(hit.position, {-5, 0, -5}), 0.01f);
+    ASSERT_TRUE(NavMesh::SamplePosition({5, 0.2f, 5}, hit, 3.0f, 1));
+    EXPECT_NEAR(hit.position.y, 1.0f, 0.15f) << "no floor under the crate, only its top";
+    ASSERT_TRUE(NavMesh::CalculatePath({-5, 0, 0}, {5, 1, 5}, NavMesh::AllAreas, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathPartial) << "a 1 m crate is too high to climb";
+
+    NavMeshAgent* agent = r.Agent("Walker");
+    ASSERT_TRUE(agent && agent->SetDestination({5, 0, 0}));
+    r.runtime->Run(10, kDt);
+    EXPECT_LE(Flat(agent->transform().position(), {5, 0, 0}), 0.2f + 1e-3f);
 }
 
 TEST_F(NavigationServiceTest, SceneWithoutGeometryHasNoNavmeshAndSaysSo) {

@@ -11,6 +11,7 @@
 #include "platform/engine/scene_system.h"
 #include "platform/engine/transform.h"
 #include "platform/nav/nav_mesh_agent.h"
+#include "platform/physics/static_geometry.h"
 
 namespace kora::nav {
 
@@ -19,7 +20,11 @@ namespace {
 constexpr float kMovedDistance = 0.01f;
 }  // namespace
 
-NavigationService::NavigationService() : runtime_(Runtime::Get()), cacheDirectory_(DefaultCacheDirectory()) {
+NavigationService::NavigationService()
+    : runtime_(Runtime::Get()),
+      cacheDirectory_(DefaultCacheDirectory()),
+      source_(
+          [](Scene& scene, NavGeometry& g) { phys::CollectStaticGeometry(scene, g.vertices, g.indices); }) {
     agents_.reserve(Crowd::kDefaultMaxAgents);
     runtime_.AddSystem(this);
 }

@@ -40,7 +40,8 @@ class NavigationService : public RuntimeSystem {
     // Where built meshes are kept; empty turns the cache off. Applies to later builds.
     void SetCacheDirectory(std::string directory) { cacheDirectory_ = std::move(directory); }
     const std::string& cacheDirectory() const { return cacheDirectory_; }
-    // Replaces the default source (the physics world's static colliders), for tools and tests.
+    // Replaces the default source (the static solid colliders of the scene in the runtime's physics world),
+    // for tools and tests.
     void SetGeometrySource(GeometrySource source) { source_ = std::move(source); }
 
     // The active scene's mesh, built now if the scene changed since the last build; null when it has none.
