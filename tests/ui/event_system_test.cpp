@@ -56,11 +56,11 @@ TEST_F(UiTest, TopmostElementTakesThePointerAndEventsBubbleToHandlers) {
 }
 
 TEST_F(UiTest, CanvasGroupsInactiveObjectsAndDisabledCanvasesStopPresses) {
-    GameObject* below = Recorded("Below", Rect(0, 0, 300, 300));
+    Recorded("Below", Rect(0, 0, 300, 300));
     GameObject* group = Element("Group", Rect(0, 0, 300, 300));
     group->GetComponent<Image>()->raycastTarget = false;
     auto* cg = group->AddComponent<CanvasGroup>();
-    GameObject* buttonObject = Element("Button", Rect(100, 100, 100, 50), group);
+    GameObject* buttonObject = Recorded("Button", Rect(100, 100, 100, 50), group);
     auto* button = buttonObject->AddComponent<Button>();
     int clicks = 0;
     button->onClick.AddListener([&] { ++clicks; });
@@ -94,10 +94,9 @@ TEST_F(UiTest, CanvasGroupsInactiveObjectsAndDisabledCanvasesStopPresses) {
     Tap(0, onButton);
 
     EXPECT_EQ(clicks, 2);
-    EXPECT_EQ(journal(),
-              "Below.enter#0 Below.down#0 Below.up#0 Below.click#0 Below.exit#0 "
-              "Below.enter#0 Below.down#0 Below.up#0 Below.click#0 Below.exit#0");
-    (void)below;
+    const std::string onButtonTap = "Button.enter#0 Button.down#0 Button.up#0 Button.click#0 Button.exit#0";
+    const std::string onBelowTap = "Below.enter#0 Below.down#0 Below.up#0 Below.click#0 Below.exit#0";
+    EXPECT_EQ(journal(), onButtonTap + " " + onBelowTap + " " + onBelowTap + " " + onButtonTap);
 }
 
 TEST_F(UiTest, TwoFingersOnTwoControlsAreTrackedById) {
@@ -188,6 +187,15 @@ TEST_F(UiTest, MousePointerKeepsHoverAndTooManyFingersAreRefused) {
     Tap(-1, Vector2(10, 10));
     EXPECT_EQ(events().hoveredObject(-1)->name(), "A");
     EXPECT_EQ(journal(), "A.enter#-1 A.down#-1 A.up#-1 A.click#-1");
+    // Hover moving between a child and its parent stays inside the parent: no exit and enter again.
+    ClearJournal();
+    GameObject* panel = Recorded("Panel", Rect(200, 200, 100, 100));
+    Element("Icon", Rect(210, 210, 20, 20), panel);
+    Pointer(-1, P::Move, Vector2(215, 215));
+    Pointer(-1, P::Move, Vector2(250, 250));
+    Pointer(-1, P::Move, Vector2(215, 215));
+    Pointer(-1, P::Move, Vector2(600, 600));
+    EXPECT_EQ(journal(), "A.exit#-1 Panel.enter#-1 Panel.exit#-1");
     for (int id = 0; id < EventSystem::kMaxPointers; ++id)
         Pointer(id, P::Down, Vector2(500, 500));
     EXPECT_TRUE(rt.log().Contains("pointer 15 ignored"));
