@@ -1,5 +1,6 @@
 #include "platform/media/animator_machine.h"
 
+#include <filesystem>
 #include <fstream>
 
 #include <gtest/gtest.h>
@@ -158,6 +159,21 @@ TEST(AnimatorControllerTest, MalformedControllersNameTheField) {
         EXPECT_EQ(def, nullptr) << c.json;
         EXPECT_EQ(error.rfind(std::string(c.field) + ":", 0), 0u) << "got: " << error;
     }
+}
+
+// Every authored controller must parse, so a typo in content fails here rather than in a match.
+TEST(AnimatorControllerTest, EveryShippedControllerParses) {
+    namespace fs = std::filesystem;
+    int parsed = 0;
+    for (const auto& entry : fs::directory_iterator(std::string(KORA_SOURCE_DIR) + "/content/animators")) {
+        if (entry.path().extension() != ".json") continue;
+        std::ifstream in(entry.path());
+        std::string error;
+        auto def = AnimatorControllerDef::FromJson(nlohmann::json::parse(in, nullptr, false), error);
+        EXPECT_TRUE(def) << entry.path().filename() << ": " << error;
+        ++parsed;
+    }
+    EXPECT_GE(parsed, 1);
 }
 
 }  // namespace
