@@ -51,6 +51,35 @@ TEST(NavMeshLoader, SecondLoadComesFromTheCache) {
     EXPECT_NE(third.key, first.key);
 }
 
+// Colliders come back in another order on a reload; the same triangles must find the same entry.
+TEST(NavMeshLoader, TriangleOrderDoesNotMatter) {
+    test::TempDir dir;
+    NavMeshCache cache(dir.path());
+    NavGeometry g = test::FloorWithWall();
+    NavLoadReport first;
+    ASSERT_TRUE(NavMeshLoader::Load(g, {}, &cache, first));
+
+    NavGeometry shuffled;
+    shuffled.vertices.assign(g.vertices.rbegin(), g.vertices.rend());  // vertex i moves to n - 1 - i
+    const int n = static_cast<int>(g.vertices.size());
+    for (size_t t = g.indices.size(); t >= 3; t -= 3) {
+        // Triangles in reverse order, each starting at its next corner (same winding).
+        shuffled.indices.push_back(n - 1 - g.indices[t - 2]);
+        shuffled.indices.push_back(n - 1 - g.indices[t - 1]);
+        shuffled.indices.push_back(n - 1 - g.indices[t - 3]);
+    }
+    NavLoadReport second;
+    ASSERT_TRUE(NavMeshLoader::Load(shuffled, {}, &cache, second));
+    EXPECT_EQ(second.key, first.key);
+    EXPECT_TRUE(second.fromCache);
+
+    NavGeometry flipped = g;
+    std::swap(flipped.indices[0], flipped.indices[1]);  // one triangle turned over is other geometry
+    NavLoadReport third;
+    ASSERT_TRUE(NavMeshLoader::Load(flipped, {}, &cache, third));
+    EXPECT_NE(third.key, first.key);
+}
+
 TEST(NavMeshLoader, DamagedEntriesAreRebuiltAndReplaced) {
     test::TempDir dir;
     NavMeshCache cache(dir.path());

@@ -17,6 +17,10 @@ struct NavGeometry {
     void AddBox(Vector3 center, Vector3 size);
     // Appends one quad (a, b, c, d in clockwise order seen from the side it faces).
     void AddQuad(Vector3 a, Vector3 b, Vector3 c, Vector3 d);
+
+    // The same triangles (same winding) in a fixed order, so geometry gathered in another order (colliders
+    // created in another order on a reload) hashes and builds the same. Malformed geometry comes back as is.
+    NavGeometry Canonical() const;
 };
 
 }  // namespace kora::nav

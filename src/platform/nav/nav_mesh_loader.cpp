@@ -11,10 +11,10 @@ void AddWarning(NavLoadReport& r, const std::string& w) {
 }
 }  // namespace
 
-std::unique_ptr<NavMeshData> NavMeshLoader::Load(const NavGeometry& geometry,
-                                                 const NavBuildSettings& settings, const NavMeshCache* cache,
-                                                 NavLoadReport& report) {
+std::unique_ptr<NavMeshData> NavMeshLoader::Load(const NavGeometry& input, const NavBuildSettings& settings,
+                                                 const NavMeshCache* cache, NavLoadReport& report) {
     report = NavLoadReport{};
+    const NavGeometry geometry = input.Canonical();
     if (geometry.empty()) {
         report.outcome = NavBuildResult::Outcome::NoGeometry;
         report.message = "no geometry";
