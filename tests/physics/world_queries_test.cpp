@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "world_fixture.h"
 
 namespace kora::phys::test {
@@ -245,6 +248,32 @@ TEST(WorldQueries, BrokenMeshIsRejected) {
     d.kind = BodyKind::Dynamic;
     EXPECT_FALSE(world.CreateBody(d).valid()) << "meshes are static only";
     EXPECT_EQ(world.bodyCount(), 0u);
+}
+
+TEST(WorldQueries, NonFiniteInputIsRefusedWithoutHarm) {
+    SmallWorld w;
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    BodyDesc d;
+    d.position = {nan, 0, 0};
+    EXPECT_FALSE(w.world.CreateBody(d).valid());
+    w.world.SetPose(w.wall, {0, inf, 0}, Quaternion::identity);
+    w.world.SetPose(w.wall, {5, 2, 0}, Quaternion(0, 0, 0, 0));
+    BodyId box = AddBox(w.world, {0, 3, -5}, {1, 1, 1}, 0, false, BodyKind::Dynamic);
+    w.world.SetVelocity(box, {nan, 0, 0});
+    w.world.AddForce(box, {0, inf, 0}, ForceMode::Impulse);
+    w.world.Step(0.02f);
+    EXPECT_TRUE(std::isfinite(w.world.Position(box).x));
+    QueryHit hit;
+    EXPECT_FALSE(w.world.Raycast({nan, 1, 0}, {1, 0, 0}, 100, hit));
+    EXPECT_FALSE(w.world.Raycast({0, 1, 0}, {inf, 0, 0}, 100, hit));
+    EXPECT_FALSE(w.world.SphereCast({0, 1, 0}, nan, {1, 0, 0}, 100, hit));
+    std::vector<BodyId> found;
+    EXPECT_EQ(w.world.OverlapSphere({0, nan, 0}, 1, found), 0);
+    // Infinite length is fine: the ray is capped, the wall is still where it was.
+    ASSERT_TRUE(w.world.Raycast({0, 1, 0}, {1, 0, 0}, inf, hit, kAllLayers, QueryTriggerInteraction::Ignore));
+    EXPECT_EQ(hit.body, w.wall);
+    EXPECT_NEAR(hit.distance, 4.5f, 0.02f);
 }
 
 }  // namespace

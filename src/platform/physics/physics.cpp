@@ -115,7 +115,9 @@ bool Physics::GetIgnoreLayerCollision(int a, int b) {
     return !phys::PhysicsSystem::Get().world().layers().Collides(a, b);
 }
 
-void Physics::SyncTransforms() { phys::PhysicsSystem::Get().SyncAll(); }
+void Physics::SyncTransforms() {
+    phys::PhysicsSystem::Get().SyncAll();
+}
 
 Vector3 Physics::gravity() {
     return phys::PhysicsSystem::Get().world().gravity();

@@ -8,6 +8,14 @@
 namespace kora::phys {
 namespace {
 
+bool Finite(Vector3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool Finite(Quaternion q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w) &&
+           q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w > 1e-12f;
+}
+
 float Positive(float v, float fallback) {
     if (!std::isfinite(v)) return fallback;
     v = std::fabs(v);
@@ -227,6 +235,8 @@ BodyId World::CreateBody(const BodyDesc& desc) {
     body.desc = desc;
     if (!LayerMatrix::Valid(body.desc.layer)) body.desc.layer = 0;
     if (desc.shape.type == ShapeType::Mesh && desc.kind != BodyKind::Static) return {};
+    // Non-finite poses would poison the broadphase tree.
+    if (!Finite(desc.position) || !Finite(desc.rotation)) return {};
     body.shape = WorldAccess::BuildShape(body);
     if (!body.shape) return {};
 
@@ -291,7 +301,7 @@ bool World::Enabled(BodyId id) const {
 
 void World::SetPose(BodyId id, Vector3 position, Quaternion rotation) {
     Body* b = Find(id);
-    if (b == nullptr) return;
+    if (b == nullptr || !Finite(position) || !Finite(rotation)) return;
     btTransform t = ToBt(position, rotation);
     b->object->setWorldTransform(t);
     if (btRigidBody* rb = b->rigid()) {
@@ -463,6 +473,7 @@ Vector3 World::Velocity(BodyId id) const {
 }
 
 void World::SetVelocity(BodyId id, Vector3 velocity) {
+    if (!Finite(velocity)) return;
     Body* b = Find(id);
     btRigidBody* rb = b ? b->rigid() : nullptr;
     if (rb == nullptr || b->desc.kind != BodyKind::Dynamic) return;
@@ -477,6 +488,7 @@ Vector3 World::AngularVelocity(BodyId id) const {
 }
 
 void World::SetAngularVelocity(BodyId id, Vector3 velocity) {
+    if (!Finite(velocity)) return;
     Body* b = Find(id);
     btRigidBody* rb = b ? b->rigid() : nullptr;
     if (rb == nullptr || b->desc.kind != BodyKind::Dynamic) return;
@@ -485,6 +497,7 @@ void World::SetAngularVelocity(BodyId id, Vector3 velocity) {
 }
 
 void World::AddForce(BodyId id, Vector3 force, ForceMode mode) {
+    if (!Finite(force)) return;
     Body* b = Find(id);
     btRigidBody* rb = b ? b->rigid() : nullptr;
     if (rb == nullptr || b->desc.kind != BodyKind::Dynamic) return;
@@ -507,6 +520,7 @@ void World::AddForce(BodyId id, Vector3 force, ForceMode mode) {
 }
 
 void World::AddForceAtPosition(BodyId id, Vector3 force, Vector3 position, ForceMode mode) {
+    if (!Finite(force) || !Finite(position)) return;
     Body* b = Find(id);
     btRigidBody* rb = b ? b->rigid() : nullptr;
     if (rb == nullptr || b->desc.kind != BodyKind::Dynamic) return;
@@ -522,6 +536,7 @@ void World::AddForceAtPosition(BodyId id, Vector3 force, Vector3 position, Force
 }
 
 void World::AddTorque(BodyId id, Vector3 torque, ForceMode mode) {
+    if (!Finite(torque)) return;
     Body* b = Find(id);
     btRigidBody* rb = b ? b->rigid() : nullptr;
     if (rb == nullptr || b->desc.kind != BodyKind::Dynamic) return;
@@ -565,6 +580,7 @@ void World::WakeUp(BodyId id) {
 }
 
 void World::SetGravity(Vector3 gravity) {
+    if (!Finite(gravity)) return;
     gravity_ = gravity;
     impl_->world->setGravity(ToBt(gravity));
     for (Body& b : impl_->bodies) {

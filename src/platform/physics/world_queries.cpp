@@ -13,6 +13,10 @@ namespace {
 
 constexpr float kMaxQueryDistance = 1.0e5f;
 
+bool Finite(Vector3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
 float ClampDistance(float d) {
     return std::isfinite(d) ? std::min(d, kMaxQueryDistance) : kMaxQueryDistance;
 }
@@ -170,7 +174,7 @@ static bool HitTriggers(const World& world, QueryTriggerInteraction q) {
 bool World::Raycast(Vector3 origin, Vector3 direction, float maxDistance, QueryHit& hit, int layerMask,
                     QueryTriggerInteraction triggers) const {
     Vector3 dir = direction.normalized();
-    if (dir.sqrMagnitude() == 0 || !(maxDistance > 0)) return false;
+    if (!Finite(origin) || !Finite(dir) || dir.sqrMagnitude() == 0 || !(maxDistance > 0)) return false;
     float length = ClampDistance(maxDistance);
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
     bool hitTriggers = HitTriggers(*this, triggers);
@@ -194,7 +198,7 @@ int World::RaycastAll(Vector3 origin, Vector3 direction, float maxDistance, std:
                       int layerMask, QueryTriggerInteraction triggers) const {
     hits.clear();
     Vector3 dir = direction.normalized();
-    if (dir.sqrMagnitude() == 0 || !(maxDistance > 0)) return 0;
+    if (!Finite(origin) || !Finite(dir) || dir.sqrMagnitude() == 0 || !(maxDistance > 0)) return 0;
     float length = ClampDistance(maxDistance);
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
     bool hitTriggers = HitTriggers(*this, triggers);
@@ -226,7 +230,10 @@ bool World::Linecast(Vector3 start, Vector3 end, QueryHit& hit, int layerMask,
 bool World::SphereCast(Vector3 origin, float radius, Vector3 direction, float maxDistance, QueryHit& hit,
                        int layerMask, QueryTriggerInteraction triggers) const {
     Vector3 dir = direction.normalized();
-    if (dir.sqrMagnitude() == 0 || !(maxDistance > 0) || !(radius > 0)) return false;
+    if (!Finite(origin) || !Finite(dir) || dir.sqrMagnitude() == 0 || !(maxDistance > 0) || !(radius > 0) ||
+        !std::isfinite(radius)) {
+        return false;
+    }
     float length = ClampDistance(maxDistance);
     btSphereShape sphere(radius);
     btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
@@ -250,7 +257,7 @@ bool World::SphereCast(Vector3 origin, float radius, Vector3 direction, float ma
 int World::OverlapSphere(Vector3 center, float radius, std::vector<BodyId>& bodies, int layerMask,
                          QueryTriggerInteraction triggers) const {
     bodies.clear();
-    if (!(radius > 0)) return 0;
+    if (!Finite(center) || !(radius > 0) || !std::isfinite(radius)) return 0;
     btSphereShape sphere(radius);
     btCollisionObject probe;
     probe.setCollisionShape(&sphere);
@@ -277,7 +284,7 @@ int World::OverlapSphere(Vector3 center, float radius, std::vector<BodyId>& bodi
 
 bool World::SweepBody(BodyId id, Vector3 from, Vector3 to, QueryHit& hit) const {
     const Body* self = Find(id);
-    if (self == nullptr || (to - from).sqrMagnitude() < 1e-12f) return false;
+    if (self == nullptr || !Finite(from) || !Finite(to) || (to - from).sqrMagnitude() < 1e-12f) return false;
     auto* convex = dynamic_cast<const btConvexShape*>(self->shape.get());
     if (convex == nullptr) return false;
     auto accept = [&](const btCollisionObject* obj, bool) {
