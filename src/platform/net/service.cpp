@@ -581,6 +581,8 @@ void Service::OnSetProperties(Peer& peer, Request& req) {
     if (open) changed.Set(Key(Param::IsOpen), Value(*open));
     if (visible) changed.Set(Key(Param::IsVisible), Value(*visible));
     if (maxPlayers) changed.Set(Key(Param::MaxPlayers), Value(*maxPlayers));
+    // The writer applied a plain write locally already; a compare-and-set it applies now.
+    if (expected) changed.Set(Key(Param::Expected), Value(true));
     Broadcast(*room, Channel::Reliable, changed, 0);
 }
 
@@ -606,7 +608,7 @@ void Service::OnInstantiate(Peer& peer, Request& req) {
     const std::string* templ = req.Need<std::string>(Param::Template, "template");
     const kora::Vector3 position = req.Or<kora::Vector3>(Param::Position, "position", kora::Vector3(0, 0, 0));
     const kora::Quaternion rotation =
-        req.Or<kora::Quaternion>(Param::Rotation, "rotation", kora::Quaternion(1, 0, 0, 0));
+        req.Or<kora::Quaternion>(Param::Rotation, "rotation", kora::Quaternion::identity);
     const std::vector<int32_t>* views = req.Need<std::vector<int32_t>>(Param::ViewIds, "view ids");
     const int32_t group = req.Or<int32_t>(Param::Group, "group", 0);
     const ValueArray* data = req.Get<ValueArray>(Param::Data, "data");

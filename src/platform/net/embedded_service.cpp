@@ -1,0 +1,11 @@
+#include "platform/net/embedded_service.h"
+
+namespace kora::net {
+
+EmbeddedService::EmbeddedService(ServiceOptions options, Clock clock, LogSink log)
+    : clock_(std::move(clock)),
+      network_(std::make_unique<LoopbackNetwork>(clock_)),
+      transport_(network_->CreateServer()),
+      service_(std::make_unique<Service>(*transport_, std::move(options), clock_, std::move(log))) {}
+
+}  // namespace kora::net

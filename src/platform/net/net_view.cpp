@@ -1,0 +1,40 @@
+#include "platform/net/net_view.h"
+
+#include "platform/engine/component_registry.h"
+#include "platform/net/network_client.h"
+
+namespace kora::net {
+
+KORA_COMPONENT(NetView) {
+    d.Field("viewId", &NetView::viewId);
+}
+
+void NetView::Awake() {
+    if (viewId <= 0) return;
+    registeredId_ = viewId;
+    NetworkClient::Get().RegisterView(*this);
+}
+
+void NetView::OnDestroy() {
+    if (registeredId_ == 0) return;
+    NetworkClient::Get().UnregisterView(*this);
+}
+
+Player NetView::Owner() const {
+    const NetworkClient& client = NetworkClient::Get();
+    if (!client.InRoom()) return Player(creatorActor_);
+    if (IsSceneView() || !client.FindPlayerData(creatorActor_)) return client.MasterClient();
+    return Player(creatorActor_);
+}
+
+bool NetView::IsMine() const {
+    const NetworkClient& client = NetworkClient::Get();
+    if (!client.InRoom()) return creatorActor_ == 0 || creatorActor_ == client.LocalActorNr();
+    return Owner().ActorNumber() == client.LocalActorNr();
+}
+
+void NetView::SendRpc(std::string_view method, RpcTarget target, Player player, ValueArray args) {
+    NetworkClient::Get().SendRpc(*this, method, target, player, std::move(args));
+}
+
+}  // namespace kora::net

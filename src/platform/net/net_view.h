@@ -1,0 +1,61 @@
+#pragma once
+// The networked identity of an object: a view id the same on every client, an owner, remote calls by method
+// name to every component of the object that declares the method, and the stream of its observed components
+// (every component on the object implementing IObserved, in component order).
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/engine/component.h"
+#include "platform/net/player.h"
+#include "platform/net/protocol.h"
+#include "platform/net/value_convert.h"
+
+namespace kora::net {
+
+class NetView : public Component {
+  public:
+    // Designer field for scene objects (1..999, the same on every client); instantiated objects get theirs
+    // from the network layer.
+    int viewId = 0;
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    int ViewID() const { return viewId; }
+    bool IsSceneView() const { return kora::net::IsSceneView(viewId); }
+    // The creator of an instantiated object; the master client for scene views and for objects whose creator
+    // left a room without clean-up.
+    Player Owner() const;
+    int32_t OwnerActorNr() const { return Owner().ActorNumber(); }
+    int32_t CreatorActorNr() const { return creatorActor_; }
+    // Owned by the local client (always true offline and outside a room for local objects).
+    bool IsMine() const;
+    const ValueArray& InstantiationData() const { return instantiationData_; }
+
+    // "All" and "AllBuffered" run the local copy at once, inside this call.
+    template <typename... A>
+    void RPC(std::string_view method, RpcTarget target, const A&... args) {
+        SendRpc(method, target, Player(), ValueArray{ToValue(args)...});
+    }
+    template <typename... A>
+    void RPC(std::string_view method, Player player, const A&... args) {
+        SendRpc(method, RpcTarget::Player, player, ValueArray{ToValue(args)...});
+    }
+    void SendRpc(std::string_view method, RpcTarget target, Player player, ValueArray args);
+
+    // Set by the network layer before Awake.
+    void Setup(int32_t id, int32_t creator, ValueArray data) {
+        viewId = id;
+        creatorActor_ = creator;
+        instantiationData_ = std::move(data);
+    }
+
+  private:
+    int32_t creatorActor_ = 0;
+    ValueArray instantiationData_;
+    int registeredId_ = 0;
+};
+
+}  // namespace kora::net
