@@ -1,43 +1,53 @@
-// Navigation costs: navmesh build of a test map, reading it back from the disk cache, path and sample
-// queries, and one crowd update of 16 agents walking across the map.
+// Navigation costs: navmesh build of the shared test map, reading it back from the disk cache, path and
+// sample queries, and one crowd update of 16 agents walking across the map.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <filesystem>
 
+#include "platform/engine/engine.h"
 #include "platform/nav/crowd.h"
 #include "platform/nav/nav_mesh_builder.h"
 #include "platform/nav/nav_mesh_data.h"
 #include "platform/nav/nav_mesh_loader.h"
+#include "platform/nav/navigation_service.h"
+#include "platform/physics/static_geometry.h"
 
 namespace kora::nav {
 namespace {
 
-// A 40 x 40 floor with outer walls, an inner wall with a gap, a ramp to a platform, stairs and crates.
-NavGeometry TestMap() {
-    NavGeometry g;
-    g.AddBox({0, -0.25f, 0}, {40, 0.5f, 40});
-    g.AddBox({0, 1.5f, 20}, {40, 3, 0.5f});
-    g.AddBox({0, 1.5f, -20}, {40, 3, 0.5f});
-    g.AddBox({20, 1.5f, 0}, {0.5f, 3, 40});
-    g.AddBox({-20, 1.5f, 0}, {0.5f, 3, 40});
-    g.AddBox({-8, 1.5f, 0}, {16, 3, 0.5f});  // inner wall, open between x = 0 and x = 4
-    g.AddBox({12, 1.5f, 0}, {16, 3, 0.5f});
-    g.AddQuad({-15, 0, 5}, {-15, 0, 9}, {-11, 2, 9}, {-11, 2, 5});  // ramp up to a platform
-    g.AddBox({-8, 1, 7}, {6, 2, 4});
-    for (int s = 0; s < 6; ++s)
-        g.AddBox({10.0f + 0.4f * s, 0.15f * (s + 1) / 2, -10}, {0.4f, 0.15f * (s + 1), 3});
-    for (int c = 0; c < 8; ++c)
-        g.AddBox({-15.0f + 4.0f * c, 0.5f, -6.0f + (c % 3) * 4.0f}, {1, 1, 1});
-    return g;
+// The shared test map's static colliders (content/scenes/PhysicsTestMap.json), as a scene load gathers them.
+const NavGeometry& TestMap() {
+    static const NavGeometry map = [] {
+        RuntimeOptions o;
+        o.consoleLog = false;
+        o.content = std::make_shared<ContentLibrary>(std::string(KORA_SOURCE_DIR) + "/content");
+        Runtime runtime(o);
+        Runtime::Scope scope(runtime);
+        runtime.Service<NavigationService>().SetCacheDirectory("");
+        NavGeometry g;
+        if (runtime.scenes().LoadSceneNow("PhysicsTestMap"))
+            phys::CollectStaticGeometry(runtime.scenes().activeScene(), g.vertices, g.indices);
+        return g.Canonical();
+    }();
+    return map;
+}
+
+NavBuildSettings TestMapSettings() {
+    NavBuildSettings s;  // the map's "navigation" settings
+    s.agentRadius = 0.4f;
+    s.agentHeight = 1.8f;
+    s.agentMaxClimb = 0.4f;
+    s.agentMaxSlope = 45.0f;
+    return s;
 }
 
 void BM_NavmeshBuildTestMap(benchmark::State& state) {
-    NavGeometry map = TestMap();
+    const NavGeometry& map = TestMap();
     int polygons = 0;
     for (auto _ : state) {
-        NavBuildResult r = NavMeshBuilder::Build(map, {});
+        NavBuildResult r = NavMeshBuilder::Build(map, TestMapSettings());
         if (!r.built()) {
             state.SkipWithError(r.error.c_str());
             return;
@@ -53,11 +63,11 @@ BENCHMARK(BM_NavmeshBuildTestMap)->Unit(benchmark::kMillisecond);
 void BM_NavmeshLoadFromCache(benchmark::State& state) {
     const auto dir = std::filesystem::temp_directory_path() / ("kora-bench-nav-" + std::to_string(getpid()));
     NavMeshCache cache(dir);
-    NavGeometry map = TestMap();
+    const NavGeometry& map = TestMap();
     NavLoadReport report;
-    NavMeshLoader::Load(map, {}, &cache, report);  // warms the cache
+    NavMeshLoader::Load(map, TestMapSettings(), &cache, report);  // warms the cache
     for (auto _ : state) {
-        auto mesh = NavMeshLoader::Load(map, {}, &cache, report);
+        auto mesh = NavMeshLoader::Load(map, TestMapSettings(), &cache, report);
         if (!report.fromCache) {
             state.SkipWithError("the cache was not used");
             break;
@@ -70,16 +80,20 @@ void BM_NavmeshLoadFromCache(benchmark::State& state) {
 BENCHMARK(BM_NavmeshLoadFromCache)->Unit(benchmark::kMicrosecond);
 
 std::unique_ptr<NavMeshData> TestMesh() {
-    NavBuildResult r = NavMeshBuilder::Build(TestMap(), {});
+    NavBuildResult r = NavMeshBuilder::Build(TestMap(), TestMapSettings());
     std::string error;
     return r.built() ? NavMeshData::Load(r.data, error) : nullptr;
 }
 
 void BM_CalculatePathAcrossMap(benchmark::State& state) {
     auto mesh = TestMesh();
+    if (!mesh) {
+        state.SkipWithError("the test map has no navmesh");
+        return;
+    }
     NavMeshPath path;
     for (auto _ : state) {
-        mesh->CalculatePath({-17, 0, -17}, {17, 0, 17}, -1, path);
+        mesh->CalculatePath({-17, 0, -17}, {17, 0, 8}, -1, path);
         benchmark::DoNotOptimize(path.corners.data());
     }
     state.counters["corners"] = static_cast<double>(path.corners.size());
@@ -88,10 +102,14 @@ BENCHMARK(BM_CalculatePathAcrossMap)->Unit(benchmark::kMicrosecond);
 
 void BM_SamplePosition(benchmark::State& state) {
     auto mesh = TestMesh();
+    if (!mesh) {
+        state.SkipWithError("the test map has no navmesh");
+        return;
+    }
     NavMeshHit hit;
     float x = -18;
     for (auto _ : state) {
-        mesh->SamplePosition({x, 1.0f, 3.0f}, 2.0f, 1, hit);
+        mesh->SamplePosition({x, 1.0f, -3.0f}, 2.0f, 1, hit);
         benchmark::DoNotOptimize(hit);
         x = x > 18 ? -18 : x + 0.37f;
     }
@@ -101,13 +119,17 @@ BENCHMARK(BM_SamplePosition);
 // One frame of a 16-agent crowd; agents that arrive are sent to the other side of the map, as bots roam.
 void BM_CrowdUpdate16Agents(benchmark::State& state) {
     auto mesh = TestMesh();
+    if (!mesh) {
+        state.SkipWithError("the test map has no navmesh");
+        return;
+    }
     Crowd crowd(*mesh, 32);
     const int agents = 16;
     int ids[agents];
     for (int i = 0; i < agents; ++i) {
-        float z = -16.0f + 2.0f * i;
+        float z = -18.0f + 1.6f * i;  // the main floor, z from -20 to 10
         ids[i] = crowd.AddAgent({-17, 0, z}, {});
-        crowd.SetDestination(ids[i], {17, 0, -z});
+        crowd.SetDestination(ids[i], {17, 0, -8.0f - z});
     }
     int retargets = 0;
     for (auto _ : state) {
@@ -115,7 +137,7 @@ void BM_CrowdUpdate16Agents(benchmark::State& state) {
         for (int i = 0; i < agents; ++i) {
             if (crowd.remainingDistance(ids[i]) > 0.5f) continue;
             Vector3 p = crowd.position(ids[i]);
-            crowd.SetDestination(ids[i], {-p.x, 0, -p.z});
+            crowd.SetDestination(ids[i], {-p.x, 0, -8.0f - p.z});
             ++retargets;
         }
     }
