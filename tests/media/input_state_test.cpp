@@ -144,6 +144,40 @@ TEST_F(InputStateTest, SameFingerDownAgainEndsTheOldContactFirst) {
     EXPECT_EQ(input_.GetTouch(0).position, Vector2(900, 500));
 }
 
+TEST_F(InputStateTest, PointerSamplesListThisFramesChangesPerPointer) {
+    using Kind = PointerSample::Kind;
+    std::vector<PointerSample> samples;
+    input_.TouchBegin(0, {10, 10});
+    input_.TouchBegin(1, {500, 300});
+    input_.PointerMove({40, 40});
+    Frame();
+    input_.GetPointerSamples(samples);
+    ASSERT_EQ(samples.size(), 3u);
+    EXPECT_EQ(samples[0].pointerId, 0);
+    EXPECT_EQ(samples[0].kind, Kind::Down);
+    EXPECT_EQ(samples[1].pointerId, 1);
+    EXPECT_EQ(samples[2].pointerId, InputState::kMousePointerId);
+    EXPECT_EQ(samples[2].kind, Kind::Move);
+    samples.clear();
+    input_.TouchMove(1, {520, 300});
+    input_.TouchCancel(0);
+    input_.PointerButtonDown(0);
+    input_.PointerButtonUp(0);
+    Frame();
+    input_.GetPointerSamples(samples);
+    ASSERT_EQ(samples.size(), 4u);
+    EXPECT_EQ(samples[0].kind, Kind::Cancel);
+    EXPECT_EQ(samples[1].kind, Kind::Move);
+    EXPECT_EQ(samples[1].position, Vector2(520, 300));
+    EXPECT_EQ(samples[2].kind, Kind::Down);  // a click between two frames: down, then up
+    EXPECT_EQ(samples[3].kind, Kind::Up);
+    EXPECT_EQ(samples[3].position, Vector2(40, 40));
+    samples.clear();
+    Frame();  // nothing moved: finger 1 is still, finger 0 is gone
+    input_.GetPointerSamples(samples);
+    EXPECT_TRUE(samples.empty());
+}
+
 TEST_F(InputStateTest, TapCountGrowsOnlyForQuickNearbyTaps) {
     struct Case {
         const char* what;

@@ -237,6 +237,32 @@ const Touch* InputState::FindTouch(int fingerId) const {
     return nullptr;
 }
 
+void InputState::GetPointerSamples(std::vector<PointerSample>& out) const {
+    using Kind = PointerSample::Kind;
+    for (const Touch& t : touches()) {
+        switch (t.phase) {
+            case TouchPhase::Began:
+                out.push_back({t.fingerId, Kind::Down, t.position});
+                break;
+            case TouchPhase::Moved:
+                out.push_back({t.fingerId, Kind::Move, t.position});
+                break;
+            case TouchPhase::Ended:
+                out.push_back({t.fingerId, Kind::Up, t.position});
+                break;
+            case TouchPhase::Canceled:
+                out.push_back({t.fingerId, Kind::Cancel, t.position});
+                break;
+            case TouchPhase::Stationary:
+                break;
+        }
+    }
+    bool down = GetPointerButtonDown(0);
+    if (pointerDelta_.sqrMagnitude() > 0 && !down) out.push_back({kMousePointerId, Kind::Move, pointer_});
+    if (down) out.push_back({kMousePointerId, Kind::Down, pointer_});
+    if (GetPointerButtonUp(0)) out.push_back({kMousePointerId, Kind::Up, pointer_});
+}
+
 bool InputState::Flag(KeyCode key, uint8_t bit) const {
     int k = static_cast<int>(key);
     if (k <= 0 || k >= kKeyCodeCount) return false;

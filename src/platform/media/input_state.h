@@ -18,6 +18,14 @@
 
 namespace kora {
 
+// One frame's pointer change, for UI routing: a finger by its id, or the mouse (kMousePointerId, button 0).
+struct PointerSample {
+    enum class Kind : uint8_t { Down, Move, Up, Cancel };
+    int pointerId = 0;
+    Kind kind = Kind::Down;
+    Vector2 position;
+};
+
 class InputState {
   public:
     static constexpr int kMaxTouches = 10;
@@ -59,6 +67,10 @@ class InputState {
     const Touch& GetTouch(int index) const { return touches_[static_cast<size_t>(index)]; }
     std::span<const Touch> touches() const { return {touches_.data(), static_cast<size_t>(touchCount_)}; }
     const Touch* FindTouch(int fingerId) const;
+
+    // This frame's pointer changes: fingers in touch order (a still finger gives none), then the mouse
+    // (move, then press, then release). Appends to `out`.
+    void GetPointerSamples(std::vector<PointerSample>& out) const;
 
     // Pointer.
     Vector2 pointerPosition() const { return pointer_; }
