@@ -293,6 +293,11 @@ void PhysicsSystem::OnAfterPhysicsStep() {
 }
 
 void PhysicsSystem::OnSceneLoaded() {
+    // A scene's settings last until the next scene: undo the previous one's first.
+    world_.SetGravity(kDefaultGravity);
+    for (auto [a, b] : sceneIgnoredLayers_)
+        world_.SetLayerCollision(a, b, true);
+    sceneIgnoredLayers_.clear();
     const nlohmann::json& settings = runtime_.scenes().activeScene().settings;
     if (!settings.is_object() || !settings.contains("physics")) return;
     const nlohmann::json& physics = settings["physics"];
@@ -321,6 +326,7 @@ void PhysicsSystem::OnSceneLoaded() {
                 Debug::LogWarning("Scene settings: unknown layer in physics.ignoreLayerCollisions");
                 continue;
             }
+            if (world_.layers().Collides(a, b)) sceneIgnoredLayers_.emplace_back(a, b);
             world_.SetLayerCollision(a, b, false);
         }
     }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/ref.h"
@@ -24,6 +25,8 @@ namespace kora::phys {
 
 class PhysicsSystem : public RuntimeSystem {
   public:
+    static constexpr Vector3 kDefaultGravity{0, -9.81f, 0};
+
     PhysicsSystem();
     ~PhysicsSystem() override;
     PhysicsSystem(const PhysicsSystem&) = delete;
@@ -80,6 +83,8 @@ class PhysicsSystem : public RuntimeSystem {
     std::vector<Ref<Component>> broadcastScratch_;
     std::vector<QueryHit> queryScratch_;
     std::unordered_map<std::string, std::shared_ptr<const TriangleMesh>> meshes_;
+    std::vector<std::pair<int, int>>
+        sceneIgnoredLayers_;  // layer pairs the active scene's settings turned off
     int64_t syncedFrame_ = -1;
     int64_t syncedStep_ = -1;
     int broadcastDepth_ = 0;
