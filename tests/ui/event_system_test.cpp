@@ -179,6 +179,15 @@ TEST_F(UiTest, FedPointersAreRoutedAtTheStartOfTheNextFrame) {
     ClearJournal();
     rt.Tick(0.016f);
     EXPECT_EQ(journal(), "");
+    // A pointer source feeds each frame before routing, as the input glue does.
+    int frames = 0;
+    es.SetPointerSource([&](EventSystem& target) {
+        if (++frames == 2) target.Feed(PointerInput{4, P::Down, Vector2(10, 10)});
+    });
+    rt.Tick(0.016f);
+    EXPECT_EQ(journal(), "");
+    rt.Tick(0.016f);
+    EXPECT_EQ(journal(), "A.enter#4 A.down#4");
 }
 
 TEST_F(UiTest, MousePointerKeepsHoverAndTooManyFingersAreRefused) {

@@ -2,6 +2,8 @@
 
 #include "platform/engine/component_registry.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/runtime.h"
+#include "platform/ui/event_system.h"
 
 namespace kora {
 
@@ -18,6 +20,14 @@ Canvas* Canvas::rootCanvas() {
         if (Canvas* c = t->gameObject().GetComponent<Canvas>()) root = c;
     }
     return root;
+}
+
+void Canvas::OnEnable() {
+    runtime().Service<EventSystem>().Register(this);
+}
+
+void Canvas::OnDisable() {
+    if (auto* events = runtime().FindService<EventSystem>()) events->Unregister(this);
 }
 
 KORA_COMPONENT(Canvas) {

@@ -13,6 +13,9 @@ class Canvas : public Component {
     bool isRootCanvas() const;
     // The outermost canvas above (or on) this object.
     Canvas* rootCanvas();
+
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace kora

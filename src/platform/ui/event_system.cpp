@@ -10,6 +10,7 @@
 #include "platform/ui/graphic.h"
 #include "platform/ui/pointer_handlers.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_screen.h"
 
 namespace kora {
 
@@ -36,20 +37,6 @@ bool DrawnAfter(const Transform& a, const Transform& b) {
         if (pa[i] != pb[i]) return pa[i] > pb[i];
     }
     return na > nb;
-}
-
-// The outermost canvas above the element, or null when any canvas on the way is disabled or none exists.
-Canvas* DrawingCanvas(const GameObject& object) {
-    Canvas* root = nullptr;
-    for (const Transform* t = &object.transform(); t != nullptr; t = t->parent()) {
-        for (const auto& c : t->gameObject().components()) {
-            auto* canvas = dynamic_cast<Canvas*>(c.get());
-            if (canvas == nullptr || canvas->destroyRequested()) continue;
-            if (!canvas->isActiveAndEnabled()) return nullptr;
-            root = canvas;
-        }
-    }
-    return root;
 }
 
 bool IsSelfOrDescendant(const Transform* t, const Transform* ancestor) {
@@ -99,45 +86,114 @@ EventSystem& EventSystem::Current() {
     return Runtime::Get().Service<EventSystem>();
 }
 
-void EventSystem::Register(Graphic* graphic) {
-    Ref<Graphic> ref(graphic);
-    for (const Ref<Graphic>& g : graphics_) {
-        if (g == ref) return;
-    }
-    // Reuse a slot of a destroyed element before growing.
-    for (Ref<Graphic>& g : graphics_) {
-        if (!g) {
-            g = ref;
-            return;
-        }
-    }
-    graphics_.push_back(ref);
+void EventSystem::Register(Canvas* canvas) {
+    Ref<Canvas> ref(canvas);
+    if (std::find(canvases_.begin(), canvases_.end(), ref) == canvases_.end()) canvases_.push_back(ref);
 }
 
-void EventSystem::Unregister(Graphic* graphic) {
-    std::erase_if(graphics_, [graphic](const Ref<Graphic>& g) { return !g || g.get() == graphic; });
+void EventSystem::Unregister(Canvas* canvas) {
+    std::erase_if(canvases_, [canvas](const Ref<Canvas>& c) { return !c || c.get() == canvas; });
+}
+
+EventSystem::Kind EventSystem::KindOf(const Component& c) const {
+    const std::type_info* type = &typeid(c);
+    for (const auto& [t, kind] : kinds_) {
+        if (t == type) return kind;
+    }
+    Kind kind = Kind::Other;
+    if (dynamic_cast<const RectTransform*>(&c) != nullptr)
+        kind = Kind::Rect;
+    else if (dynamic_cast<const Graphic*>(&c) != nullptr)
+        kind = Kind::Graphic;
+    else if (dynamic_cast<const CanvasGroup*>(&c) != nullptr)
+        kind = Kind::Group;
+    else if (dynamic_cast<const Canvas*>(&c) != nullptr)
+        kind = Kind::Canvas;
+    kinds_.emplace_back(type, kind);
+    return kind;
+}
+
+struct EventSystem::Walk {
+    Vector2 point;
+    Rect screen;
+    const Graphic* best = nullptr;
+    bool bestInteractable = false;
+};
+
+// One pass down a canvas tree: each rectangle is placed once from its parent's, groups combine on the way
+// down, and inactive or disabled-canvas subtrees are skipped whole. Later in the walk is drawn on top.
+void EventSystem::HitWalk(const Transform& t, const Rect& parentRect, const CanvasGroupState& parentGroup,
+                          bool isRoot, Walk& walk) const {
+    const GameObject& go = t.gameObject();
+    if (!go.activeInHierarchy()) return;
+    const RectTransform* rt = nullptr;
+    const Graphic* graphic = nullptr;
+    CanvasGroupState own;
+    bool ignoreParents = false;
+    for (const auto& c : go.components()) {
+        if (c->destroyRequested()) continue;
+        const Component* raw = c.get();
+        switch (KindOf(*raw)) {
+            case Kind::Rect:
+                rt = static_cast<const RectTransform*>(raw);
+                break;
+            case Kind::Graphic:
+                if (graphic == nullptr && raw->enabled()) graphic = static_cast<const Graphic*>(raw);
+                break;
+            case Kind::Group: {
+                const auto* group = static_cast<const CanvasGroup*>(raw);
+                if (!group->enabled()) break;
+                own.alpha *= group->alpha;
+                own.interactable = own.interactable && group->interactable;
+                own.blocksRaycasts = own.blocksRaycasts && group->blocksRaycasts;
+                ignoreParents = ignoreParents || group->ignoreParentGroups;
+                break;
+            }
+            case Kind::Canvas:
+                if (!raw->enabled()) return;
+                break;
+            case Kind::Other:
+                break;
+        }
+    }
+    CanvasGroupState state = own;
+    if (!ignoreParents) {
+        state.alpha *= parentGroup.alpha;
+        state.interactable = state.interactable && parentGroup.interactable;
+        state.blocksRaycasts = state.blocksRaycasts && parentGroup.blocksRaycasts;
+    }
+    // Matches RectTransform::worldRect: a root canvas is the screen, and children of an object without a
+    // rectangle are laid out on the screen.
+    const Rect rect = isRoot ? walk.screen : (rt != nullptr ? rt->layout().Place(parentRect) : walk.screen);
+    if (graphic != nullptr && rt != nullptr && graphic->raycastTarget && state.blocksRaycasts &&
+        rect.Contains(walk.point)) {
+        walk.best = graphic;
+        walk.bestInteractable = state.interactable;
+    }
+    const Rect childParent = (rt != nullptr || isRoot) ? rect : walk.screen;
+    for (const Transform* child : t.children())
+        HitWalk(*child, childParent, state, false, walk);
 }
 
 GameObject* EventSystem::Raycast(Vector2 point, bool* interactable) const {
+    const Canvas* bestCanvas = nullptr;
     const Graphic* best = nullptr;
-    int bestOrder = 0;
     bool bestInteractable = false;
-    for (const Ref<Graphic>& ref : graphics_) {
-        const Graphic* g = ref.get();
-        if (g == nullptr || !g->raycastTarget || !g->isActiveAndEnabled() || g->destroyRequested()) continue;
-        const auto* rt = g->GetComponent<RectTransform>();
-        if (rt == nullptr || !rt->ContainsScreenPoint(point)) continue;
-        const Canvas* canvas = DrawingCanvas(g->gameObject());
-        if (canvas == nullptr) continue;
-        const CanvasGroupState group = CanvasGroup::Resolve(g->gameObject());
-        if (!group.blocksRaycasts) continue;
-        const int order = canvas->sortingOrder;
-        if (best == nullptr || order > bestOrder ||
-            (order == bestOrder && DrawnAfter(g->transform(), best->transform()))) {
-            best = g;
-            bestOrder = order;
-            bestInteractable = group.interactable;
-        }
+    for (const Ref<Canvas>& ref : canvases_) {
+        const Canvas* canvas = ref.get();
+        if (canvas == nullptr || !canvas->isActiveAndEnabled() || !canvas->isRootCanvas()) continue;
+        if (bestCanvas != nullptr && (canvas->sortingOrder < bestCanvas->sortingOrder ||
+                                      (canvas->sortingOrder == bestCanvas->sortingOrder &&
+                                       !DrawnAfter(canvas->transform(), bestCanvas->transform()))))
+            continue;
+        Walk walk;
+        walk.point = point;
+        walk.screen = runtime_.Service<UiScreen>().rect();
+        HitWalk(canvas->transform(), walk.screen, CanvasGroupState{}, true, walk);
+        if (walk.best == nullptr) continue;
+        bestCanvas = canvas;
+        best = walk.best;
+        bestInteractable = walk.bestInteractable;
     }
     if (interactable != nullptr) *interactable = bestInteractable;
     return best != nullptr ? &best->gameObject() : nullptr;
@@ -216,6 +272,7 @@ void EventSystem::Feed(const PointerInput& input) {
 }
 
 void EventSystem::OnBeginFrame() {
+    if (source_) source_(*this);
     if (queue_.empty()) return;
     processing_.swap(queue_);
     for (const PointerInput& input : processing_)

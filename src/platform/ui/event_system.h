@@ -10,6 +10,9 @@
 // click needs the element active and under the pointer at release. Cancelled pointers release without click.
 
 #include <array>
+#include <functional>
+#include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "platform/engine/ref.h"
@@ -20,7 +23,10 @@
 namespace kora {
 
 class GameObject;
-class Graphic;
+class Canvas;
+class Component;
+class Transform;
+struct CanvasGroupState;
 class Runtime;
 
 class EventSystem : public RuntimeSystem {
@@ -38,6 +44,9 @@ class EventSystem : public RuntimeSystem {
 
     // Queued for the start of the next frame, in order.
     void Feed(const PointerInput& input);
+    // Called at the start of every frame, before the queued samples are routed: the input model's glue
+    // feeds its touches (finger ids) and mouse button (id -1) from here.
+    void SetPointerSource(std::function<void(EventSystem&)> source) { source_ = std::move(source); }
     // Routed at once.
     void Process(const PointerInput& input);
 
@@ -49,10 +58,9 @@ class EventSystem : public RuntimeSystem {
     GameObject* hoveredObject(int pointerId) const;
     bool IsPointerPressed(int pointerId) const;
 
-    // Drawn elements announce themselves while enabled.
-    void Register(Graphic* graphic);
-    void Unregister(Graphic* graphic);
-    size_t graphicCount() const { return graphics_.size(); }
+    // Canvases announce themselves while enabled; hit tests walk the trees of the root ones.
+    void Register(Canvas* canvas);
+    void Unregister(Canvas* canvas);
 
     void OnBeginFrame() override;
     int SystemOrder() const override { return 100; }  // after the input model's own frame start
@@ -71,6 +79,11 @@ class EventSystem : public RuntimeSystem {
         Ref<GameObject> drag;
     };
 
+    struct Walk;
+    enum class Kind : uint8_t { Other, Rect, Graphic, Group, Canvas };
+    Kind KindOf(const Component& c) const;
+    void HitWalk(const Transform& t, const Rect& parentRect, const CanvasGroupState& parentGroup, bool isRoot,
+                 Walk& walk) const;
     Pointer* Find(int id);
     const Pointer* Find(int id) const;
     Pointer* Acquire(int id);
@@ -82,9 +95,13 @@ class EventSystem : public RuntimeSystem {
     void SetHover(Pointer& p, GameObject* target, Vector2 delta);
 
     Runtime& runtime_;
-    std::vector<Ref<Graphic>> graphics_;
+    std::vector<Ref<Canvas>> canvases_;
+    // What each component type is to the hit test, decided once per type: casting every component of every
+    // node on each pointer sample would dominate the walk.
+    mutable std::vector<std::pair<const std::type_info*, Kind>> kinds_;
     std::vector<PointerInput> queue_;
     std::vector<PointerInput> processing_;
+    std::function<void(EventSystem&)> source_;
     std::array<Pointer, kMaxPointers> pointers_{};
 };
 

@@ -3,7 +3,6 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/runtime.h"
 #include "platform/ui/canvas_group.h"
-#include "platform/ui/event_system.h"
 
 namespace kora {
 
@@ -61,14 +60,6 @@ Color Graphic::renderColor() const {
     Color c(color.r * fade_.r, color.g * fade_.g, color.b * fade_.b, color.a * fade_.a);
     c.a *= CanvasGroup::Resolve(gameObject()).alpha;
     return c;
-}
-
-void Graphic::OnEnable() {
-    runtime().Service<EventSystem>().Register(this);
-}
-
-void Graphic::OnDisable() {
-    if (auto* events = runtime().FindService<EventSystem>()) events->Unregister(this);
 }
 
 }  // namespace kora

@@ -2,7 +2,7 @@
 // Base of drawn UI elements (Text, Image): colour, pointer target flag, and the cross-fade tween a presenter
 // multiplies into the colour. A fade starts counting on the frame after the call, so a fade of d seconds
 // started during a frame is complete after d seconds of later frames. Fades advance only while the element is
-// active and enabled.
+// active and enabled. Subclasses that override Update call the base.
 
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"
@@ -22,8 +22,6 @@ class Graphic : public Component {
     // What the presenter draws: colour × fade, alpha also × the canvas groups above.
     Color renderColor() const;
 
-    void OnEnable() override;
-    void OnDisable() override;
     void Update() override;
 
   private:

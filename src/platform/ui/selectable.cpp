@@ -42,8 +42,5 @@ void Selectable::OnPointerEnter(const PointerEventData&) {
 void Selectable::OnPointerExit(const PointerEventData&) {
     if (hoveredBy_ > 0) --hoveredBy_;
 }
-void Selectable::OnDisable() {
-    // The event system still delivers the ups and exits; the counters only drive visuals.
-}
 
 }  // namespace kora

@@ -32,9 +32,9 @@ class Selectable : public Component,
     void OnPointerUp(const PointerEventData& e) override;
     void OnPointerEnter(const PointerEventData& e) override;
     void OnPointerExit(const PointerEventData& e) override;
-    void OnDisable() override;
 
   private:
+    // The event system delivers every up and exit, hidden or not, so these return to zero.
     int pressedBy_ = 0;  // pointers holding this control
     int hoveredBy_ = 0;
 };
