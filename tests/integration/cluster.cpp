@@ -12,7 +12,10 @@ Cluster::Cluster(int clients, Options options) : options_(std::move(options)) {
     auto content =
         std::make_shared<ContentLibrary>(std::string(KORA_SOURCE_DIR) + "/tests/integration/content");
     net::NetworkSettings settings;
-    if (options_.udp) {
+    if (!options_.server.empty()) {
+        options_.udp = true;
+        settings.server = options_.server;
+    } else if (options_.udp) {
         std::string error;
         udpTransport_ = net::CreateEnetServer({"127.0.0.1", 0, 64}, error);
         if (!udpTransport_) throw std::runtime_error(error);

@@ -19,6 +19,7 @@ class Cluster {
   public:
     struct Options {
         bool udp = false;
+        std::string server;  // "host:port" of a running kora-server (udp); empty: a service in this process
         net::LinkConditions link;  // loopback only
         float dt = 1.0f / 60.0f;
         net::ServiceOptions service;
@@ -31,6 +32,7 @@ class Cluster {
     Runtime& runtime(int i) { return *runtimes_[i]; }
     net::NetworkClient& client(int i) { return *clients_[i]; }
     NetRecorder& recorder(int i) { return *recorders_[i].get(); }
+    // Null when the service runs in another process.
     net::Service& service() { return *service_; }
     net::LoopbackNetwork* loopback() { return embedded_ ? &embedded_->network() : nullptr; }
     double now() const { return now_; }

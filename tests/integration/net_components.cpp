@@ -1,6 +1,7 @@
 #include "net_components.h"
 
 #include "platform/engine/component_registry.h"
+#include "platform/net/network_client.h"
 #include "platform/net/rpc_registry.h"
 
 namespace kora::test {
@@ -39,6 +40,11 @@ void NetRecorder::OnPlayerPropertiesUpdate(net::Player target, const net::ValueT
     for (const auto& [k, v] : props)
         Add("playerProp:" + std::to_string(target.ActorNumber()) + ":" + k + "=" + v.ToString());
 }
+void NetRecorder::OnJoinedRoom() {
+    Add("joined");
+    if (pauseOnJoin) net::NetworkClient::Get().SetMessageQueueRunning(false);
+}
+
 size_t NetRecorder::Count(const std::string& prefix) const {
     size_t n = 0;
     for (const auto& l : lines)

@@ -39,7 +39,7 @@ class NetRecorder : public Component,
     void OnJoinedLobby() override { Add("lobby"); }
     void OnRoomListUpdate(const std::vector<net::RoomInfo>& rooms) override;
     void OnCreatedRoom() override { Add("created"); }
-    void OnJoinedRoom() override { Add("joined"); }
+    void OnJoinedRoom() override;
     void OnJoinRoomFailed(net::ReturnCode code, const std::string&) override {
         Add(std::string("joinFailed:") + net::ReturnCodeName(code));
     }
@@ -59,6 +59,8 @@ class NetRecorder : public Component,
     void Add(std::string line) { lines.push_back(std::move(line)); }
     size_t Count(const std::string& prefix) const;
     std::vector<std::string> lines;
+    // Pause the message queue on joining, as the lobby does before loading the match scene.
+    bool pauseOnJoin = false;
 };
 
 }  // namespace kora::test
