@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "platform/nav/crowd.h"
 #include "platform/nav/nav_mesh_builder.h"
 #include "platform/nav/nav_mesh_data.h"
@@ -119,6 +122,33 @@ TEST_F(CrowdTest, UnreachableAndOffMeshGoals) {
     EXPECT_FALSE(crowd_->hasPath(id));
     EXPECT_EQ(crowd_->AddAgent({-5, 30, 0}, {}), -1) << "nothing walkable within reach";
     EXPECT_FALSE(crowd_->SetDestination(id + 1, {-3, 0, 0})) << "unknown agent";
+}
+
+// Non-finite input from game code is refused rather than spread into positions.
+TEST_F(CrowdTest, NonFiniteInputIsRefused) {
+    Use(test::OpenFloor());
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    EXPECT_EQ(crowd_->AddAgent({nan, 0, 0}, {}), -1);
+    AgentParams bad;
+    bad.speed = nan;
+    bad.acceleration = inf;
+    bad.stoppingDistance = -3;
+    int id = crowd_->AddAgent({-5, 0, 0}, bad);
+    ASSERT_GE(id, 0);
+    EXPECT_FALSE(crowd_->SetDestination(id, {inf, 0, 0}));
+    EXPECT_EQ(crowd_->pathStatus(id), NavMeshPathStatus::PathInvalid);
+    EXPECT_FALSE(crowd_->Warp(id, {0, nan, 0}));
+    ASSERT_TRUE(crowd_->SetDestination(id, {5, 0, 0}));
+    crowd_->Update(inf);
+    crowd_->Update(nan);
+    for (int f = 0; f < 30; ++f)
+        crowd_->Update(kDt);
+    EXPECT_TRUE(std::isfinite(crowd_->position(id).x));
+    EXPECT_LT(Flat(crowd_->position(id), {-5, 0, 0}), 1e-3f) << "a NaN speed counts as 0";
+    NavMeshPath path;
+    EXPECT_FALSE(mesh_->CalculatePath({nan, 0, 0}, {5, 0, 0}, -1, path));
+    EXPECT_FALSE(mesh_->CalculatePath({0, 0, 0}, {5, inf, 0}, -1, path));
 }
 
 TEST_F(CrowdTest, StoppedAgentHoldsAndResumes) {

@@ -271,6 +271,18 @@ TEST_F(NavigationServiceTest, TwoRuntimesNeverShareNavigation) {
     EXPECT_LT(Flat(walkerB->transform().position(), {-5, 0, -8}), 0.6f);
 }
 
+TEST(NavigationCache, DefaultFolderFollowsTheEnvironment) {
+    ASSERT_EQ(setenv("KORA_NAV_CACHE", "/tmp/kora-nav-elsewhere", 1), 0);
+    EXPECT_EQ(NavigationService::DefaultCacheDirectory(), "/tmp/kora-nav-elsewhere");
+    unsetenv("KORA_NAV_CACHE");
+    RuntimeOptions o;
+    o.consoleLog = false;
+    Runtime runtime(o);
+    Runtime::Scope scope(runtime);
+    EXPECT_EQ(std::filesystem::path(NavigationService::DefaultCacheDirectory()),
+              std::filesystem::path(Application::persistentDataPath()) / "navmesh");
+}
+
 TEST(NavSceneSettings, ReadsKnownKeysAndReportsTheRest) {
     std::vector<std::string> warnings;
     auto s =

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/nav/nav_flags.h"
+#include "platform/nav/nav_math.h"
 #include "platform/nav/nav_mesh_data.h"
 
 namespace kora::nav {
@@ -23,6 +24,10 @@ Vector3 ToVector(const float* p) {
 
 float Distance(const float* a, const float* b) {
     return std::sqrt(dtVdistSqr(a, b));
+}
+
+AgentParams Sanitized(const AgentParams& p) {
+    return {NonNegative(p.speed), NonNegative(p.acceleration), NonNegative(p.stoppingDistance), p.stopped};
 }
 }  // namespace
 
@@ -46,8 +51,9 @@ bool Crowd::valid(int id) const {
     return id >= 0 && id < maxAgents() && agents_[id].used;
 }
 
-int Crowd::AddAgent(Vector3 position, const AgentParams& params) {
-    if (agentCount_ >= maxAgents()) return -1;
+int Crowd::AddAgent(Vector3 position, const AgentParams& requested) {
+    if (agentCount_ >= maxAgents() || !Finite(position)) return -1;
+    const AgentParams params = Sanitized(requested);
     Vector3 ext = mesh_.queryExtents();
     dtPolyRef ref = 0;
     float snapped[3];
@@ -85,7 +91,7 @@ void Crowd::RemoveAgent(int id) {
 
 void Crowd::SetParams(int id, const AgentParams& params) {
     if (!valid(id)) return;
-    agents_[id].params = params;
+    agents_[id].params = Sanitized(params);
     ApplySpeed(id);
 }
 
@@ -109,6 +115,11 @@ void Crowd::ApplySpeed(int id) {
 bool Crowd::SetDestination(int id, Vector3 target) {
     if (!valid(id)) return false;
     Agent& a = agents_[id];
+    if (!Finite(target)) {
+        ResetPath(id);
+        a.status = NavMeshPathStatus::PathInvalid;
+        return false;
+    }
     dtCrowdAgent* ag = crowd_->getEditableAgent(id);
     const dtQueryFilter* filter = crowd_->getFilter(0);
     dtNavMeshQuery& query = mesh_.query();
@@ -167,7 +178,7 @@ void Crowd::ResetPath(int id) {
 }
 
 bool Crowd::Warp(int id, Vector3 position) {
-    if (!valid(id)) return false;
+    if (!valid(id) || !Finite(position)) return false;
     Vector3 ext = mesh_.queryExtents();
     dtPolyRef ref = 0;
     float snapped[3];
@@ -218,7 +229,7 @@ float Crowd::MeasureRemaining(int id) {
 }
 
 void Crowd::Update(float dt) {
-    if (!(dt > 0.0f) || agentCount_ == 0) return;
+    if (!(dt > 0.0f) || !std::isfinite(dt) || agentCount_ == 0) return;
     for (int i = 0; i < maxAgents(); ++i)
         if (agents_[i].used) ApplySpeed(i);
     crowd_->update(dt, nullptr);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/nav/nav_flags.h"
+#include "platform/nav/nav_math.h"
 
 namespace kora::nav {
 
@@ -124,6 +125,7 @@ bool NavMeshData::SamplePosition(Vector3 point, float maxDistance, int areaMask,
 bool NavMeshData::CalculatePath(Vector3 from, Vector3 to, int areaMask, NavMeshPath& path) const {
     path.status = NavMeshPathStatus::PathInvalid;
     path.corners.clear();
+    if (!Finite(from) || !Finite(to)) return false;
     dtQueryFilter filter = FilterFor(areaMask);
     Vector3 ext = queryExtents();
     dtPolyRef startRef = 0, endRef = 0;
