@@ -90,6 +90,22 @@ TEST(WorldEvents, LayerMatrixAndIgnoresGateTriggers) {
     EXPECT_TRUE(rig.world.IsIgnored(rig.walker, rig.zone));
 }
 
+TEST(WorldEvents, FallingBodyEntersAStaticTriggerButStaticGeometryNever) {
+    World world;
+    AddBox(world, {0, -0.5f, 0}, {40, 1, 40});
+    BodyId zone = AddBox(world, {0, 1, 0}, {2, 2, 2}, 0, true);
+    BodyId ball = AddSphere(world, {0, 5, 0}, 0.25f, BodyKind::Dynamic);
+    std::vector<TriggerEvent> seen;
+    for (int i = 0; i < 100; ++i) {
+        world.Step(0.02f);
+        seen.insert(seen.end(), world.triggerEvents().begin(), world.triggerEvents().end());
+    }
+    ASSERT_EQ(seen.size(), 1u) << "the floor under the zone is static: no pair";
+    EXPECT_EQ(seen[0].trigger, zone);
+    EXPECT_EQ(seen[0].other, ball);
+    EXPECT_TRUE(seen[0].enter);
+}
+
 TEST(WorldEvents, DroppedBoxComesToRestAndAnImpulseMovesIt) {
     World world;
     AddBox(world, {0, -0.5f, 0}, {40, 1, 40});
