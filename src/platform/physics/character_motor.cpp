@@ -57,10 +57,10 @@ Vector3 CharacterMotor::MoveOnce(World& world, BodyId body, Vector3 pos, Vector3
     Vector3 horizontal(displacement.x, 0, displacement.z);
     if (horizontal.sqrMagnitude() > kTiny * kTiny)
         pos = Slide(world, body, pos, horizontal, Phase::Side, flags, landing);
-    float down = raised + std::max(0.0f, -displacement.y);
-    // Probe the ground even when not falling, so a character standing still stays grounded.
-    if (down <= 0) down = 0;
-    pos = Slide(world, body, pos, -up * std::max(down, kTiny * 10), Phase::Down, flags, landing);
+    // Back down by the step height and the fall; with neither, a short probe keeps a standing character
+    // grounded.
+    float down = std::max(raised + std::max(0.0f, -displacement.y), kTiny * 10);
+    pos = Slide(world, body, pos, -up * down, Phase::Down, flags, landing);
     return pos;
 }
 
