@@ -30,6 +30,12 @@ TEST(NavMeshLoader, SecondLoadComesFromTheCache) {
     EXPECT_FALSE(first.fromCache);
     EXPECT_TRUE(first.warnings.empty()) << first.warnings;
     EXPECT_TRUE(std::filesystem::exists(cache.PathFor(first.key)));
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(cache.directory())) {
+        ++files;
+        EXPECT_EQ(entry.path().extension(), ".navmesh") << "no temporary file is left behind";
+    }
+    EXPECT_EQ(files, 1);
 
     auto cached = NavMeshLoader::Load(g, {}, &cache, second);
     ASSERT_TRUE(cached) << second.message;

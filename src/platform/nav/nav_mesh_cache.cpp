@@ -3,6 +3,10 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
+#include <thread>
+
+#include <unistd.h>
 
 #include "platform/nav/nav_mesh_key.h"
 
@@ -73,8 +77,10 @@ bool NavMeshCache::Store(uint64_t key, const std::vector<uint8_t>& data, std::st
         return false;
     }
     std::filesystem::path target = PathFor(key);
+    // A name of this process and thread, so two writers of one key never share a temporary file.
     std::filesystem::path temp = target;
-    temp += ".tmp";
+    temp += "." + std::to_string(::getpid()) + "-" +
+            std::to_string(std::hash<std::thread::id>{}(std::this_thread::get_id())) + ".tmp";
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
         FileHeader h{};
