@@ -134,6 +134,43 @@ TEST(WorldEvents, DroppedBoxComesToRestAndAnImpulseMovesIt) {
     EXPECT_NEAR(world.Velocity(heavy).x, 1.0f, 1e-3f);
 }
 
+TEST(WorldEvents, ForceModesScaleByMassAndStepAsDocumented) {
+    struct Case {
+        ForceMode mode;
+        float mass;
+        float expected;  // x velocity after one 0.02 s step for a push of 10
+    };
+    const Case cases[] = {{ForceMode::Force, 2, 10 / 2.0f * 0.02f},
+                          {ForceMode::Acceleration, 2, 10 * 0.02f},
+                          {ForceMode::Impulse, 2, 10 / 2.0f},
+                          {ForceMode::VelocityChange, 2, 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(int(c.mode));
+        World world;
+        world.SetGravity(Vector3::zero);
+        BodyId box = AddBox(world, {0, 0, 0}, {1, 1, 1}, 0, false, BodyKind::Dynamic);
+        world.SetMass(box, c.mass);
+        world.AddForce(box, {10, 0, 0}, c.mode);
+        world.Step(0.02f);
+        EXPECT_NEAR(world.Velocity(box).x, c.expected, 1e-3f);
+        world.Step(0.02f);
+        EXPECT_NEAR(world.Velocity(box).x, c.expected, 1e-3f) << "forces last one step";
+    }
+    World world;
+    world.SetGravity(Vector3::zero);
+    BodyId box = AddBox(world, {0, 0, 0}, {1, 1, 1}, 0, false, BodyKind::Dynamic);
+    world.AddForceAtPosition(box, {0, 0, 1}, {0.5f, 0, 0}, ForceMode::Impulse);
+    EXPECT_NEAR(world.Velocity(box).z, 1, 1e-3f);
+    EXPECT_GT(world.AngularVelocity(box).magnitude(), 0.1f) << "off-centre push spins";
+    BodyId wheel = AddBox(world, {5, 0, 0}, {1, 1, 1}, 0, false, BodyKind::Dynamic);
+    world.AddTorque(wheel, {0, 3, 0}, ForceMode::VelocityChange);
+    EXPECT_NEAR(world.AngularVelocity(wheel).y, 3, 1e-3f);
+    EXPECT_NEAR(world.Velocity(wheel).magnitude(), 0, 1e-6f);
+    BodyId fixed = AddBox(world, {9, 0, 0}, {1, 1, 1});
+    world.AddForce(fixed, {10, 0, 0}, ForceMode::VelocityChange);
+    EXPECT_EQ(world.Velocity(fixed), Vector3::zero) << "static bodies ignore forces";
+}
+
 TEST(WorldEvents, ProjectileHitsAWallAndReportsTheContactOnce) {
     World world;
     BodyId wall = AddBox(world, {5, 2, 0}, {1, 4, 10});
