@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace kora::net {
 namespace {
 
@@ -17,6 +19,8 @@ TEST(CodecTest, EveryValueTypeRoundTrips) {
         Value(1.0f),  // integral floats keep their type
         Value(0.0),
         Value(-3.0f),
+        Value(std::nan("")),  // equal to itself, so compare-and-set on it works
+        Value(std::vector<float>{std::nanf("")}),
         Value("héllo"),
         Value(std::string()),
         Value(kora::Vector3(1, -2, 3.5f)),

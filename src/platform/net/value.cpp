@@ -39,8 +39,11 @@ const char* ValueTypeName(ValueType type) {
 
 namespace {
 
-bool SameBits(float a, float b) {
-    return std::memcmp(&a, &b, sizeof a) == 0 || (a == b);
+// Equal bit patterns (so a NaN equals itself and compare-and-set on it can succeed), or equal values (so 0
+// and -0 agree).
+template <typename F>
+bool SameBits(F a, F b) {
+    return std::memcmp(&a, &b, sizeof a) == 0 || a == b;
 }
 
 struct EqualVisitor {
@@ -53,6 +56,15 @@ struct EqualVisitor {
     bool operator()(const kora::Quaternion& v) const {
         const auto& o = std::get<kora::Quaternion>(other);
         return SameBits(v.x, o.x) && SameBits(v.y, o.y) && SameBits(v.z, o.z) && SameBits(v.w, o.w);
+    }
+    bool operator()(float v) const { return SameBits(v, std::get<float>(other)); }
+    bool operator()(double v) const { return SameBits(v, std::get<double>(other)); }
+    bool operator()(const std::vector<float>& v) const {
+        const auto& o = std::get<std::vector<float>>(other);
+        if (v.size() != o.size()) return false;
+        for (size_t i = 0; i < v.size(); ++i)
+            if (!SameBits(v[i], o[i])) return false;
+        return true;
     }
     template <typename T>
     bool operator()(const T& v) const {
