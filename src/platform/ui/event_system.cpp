@@ -125,7 +125,7 @@ struct EventSystem::Walk {
 void EventSystem::HitWalk(const Transform& t, const Rect& parentRect, const CanvasGroupState& parentGroup,
                           bool isRoot, Walk& walk) const {
     const GameObject& go = t.gameObject();
-    if (!go.activeInHierarchy()) return;
+    if (!go.activeInHierarchy() || go.destroyRequested()) return;  // destroyed objects linger to frame end
     const RectTransform* rt = nullptr;
     const Graphic* graphic = nullptr;
     CanvasGroupState own;
