@@ -96,9 +96,16 @@ TEST_F(UiTest, CanvasGroupsInactiveObjectsAndDisabledCanvasesStopPresses) {
     EXPECT_EQ(clicks, 2);
     const std::string onButtonTap = "Button.enter#0 Button.down#0 Button.up#0 Button.click#0 Button.exit#0";
     const std::string onBelowTap = "Below.enter#0 Below.down#0 Below.up#0 Below.click#0 Below.exit#0";
-    // Destroyed during the frame: gone for pointers at once, though freed only at the end of the frame.
-    rt.Destroy(group);
-    Tap(0, onButton);
+    // Destroyed during a frame: gone for pointers at once, though freed only at the end of the frame.
+    struct InFrame : Component {
+        std::function<void()> fn;
+        void Update() override { fn(); }
+    };
+    rt.CreateGameObject("Script")->AddComponent<InFrame>()->fn = [&] {
+        rt.Destroy(group);
+        Tap(0, onButton);
+    };
+    rt.Tick(0.016f);
     EXPECT_EQ(journal(),
               onButtonTap + " " + onBelowTap + " " + onBelowTap + " " + onButtonTap + " " + onBelowTap);
 }
