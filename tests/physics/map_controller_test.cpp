@@ -55,6 +55,25 @@ TEST(MapController, ControllersBlockEachOtherAndIgnoringLetsThemPass) {
     EXPECT_GT(a->transform().position().x, 2.0f);
 }
 
+TEST(MapController, OwnHitBoxesDoNotBlockButAnotherCharactersDo) {
+    MapRuntime map;
+    auto addHitBox = [&](CharacterController* owner) {
+        GameObject* box = map.runtime.CreateGameObject("HitBox");
+        box->transform().SetParent(&owner->transform(), false);
+        box->transform().SetLocalPosition({0, 1.2f, 0});
+        box->SetTag("BodyPart");
+        box->AddComponent<BoxCollider>()->size = {1.0f, 0.6f, 1.0f};  // wider than the capsule
+    };
+    CharacterController* a = map.AddWalker({-4, 0, -15}, "A");
+    CharacterController* b = map.AddWalker({2, 0, -15}, "B");
+    addHitBox(a);
+    addHitBox(b);
+    map.Walk(a, {4, 0, 0}, 25);
+    EXPECT_NEAR(a->transform().position().x, -2, 0.02f) << "walked freely inside its own hit box";
+    map.Walk(a, {4, 0, 0}, 50);
+    EXPECT_NEAR(a->transform().position().x, 2 - 0.5f - 0.4f, 0.05f) << "stopped by B's wider hit box";
+}
+
 TEST(MapController, TeleportAndResizeAreFollowed) {
     MapRuntime map;
     CharacterController* cc = map.AddWalker({0, 0, -15});

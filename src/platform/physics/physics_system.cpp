@@ -7,6 +7,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/runtime.h"
 #include "platform/engine/transform.h"
+#include "platform/physics/character_controller.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/mesh_collider.h"
@@ -28,6 +29,12 @@ bool SameShape(const ShapeDesc& a, const ShapeDesc& b) {
             return a.mesh == b.mesh && a.scale == b.scale;
     }
     return false;
+}
+
+// The character a collider belongs to: the nearest object at or above it with a controller (0: none).
+uint32_t GroupOf(const Collider& c) {
+    auto* owner = c.GetComponentInParent<CharacterController>();
+    return owner ? owner->gameObject().handle().index + 1 : 0;
 }
 
 }  // namespace
@@ -58,6 +65,7 @@ void PhysicsSystem::CreateBody(Collider& c) {
     d.kind = c.BodyKindFor();
     d.layer = c.gameObject().layer();
     d.trigger = c.isTrigger;
+    d.group = GroupOf(c);
     Rigidbody* rb =
         d.kind == BodyKind::Dynamic || d.kind == BodyKind::Kinematic ? c.attachedRigidbody() : nullptr;
     if (rb != nullptr) {
@@ -93,6 +101,7 @@ void PhysicsSystem::CreateBody(Collider& c) {
 void PhysicsSystem::Attach(Collider& c) {
     if (world_.Alive(c.body_)) {
         world_.SetEnabled(c.body_, true);
+        world_.SetGroup(c.body_, GroupOf(c));  // it may have moved to another character
         SyncCollider(c);
         return;
     }

@@ -78,6 +78,9 @@ struct BodyDesc {
     float mass = 1.0f;  // dynamic only
     bool useGravity = true;
     uint32_t user = 0;  // owner's index, returned with hits and events
+    // Bodies of one group (non-zero) never block a character body of that group: a controller's own hit
+    // boxes and pick-up volumes do not stop it.
+    uint32_t group = 0;
 };
 
 // Whether a query reports trigger colliders.

@@ -412,6 +412,15 @@ uint32_t World::User(BodyId id) const {
     return b ? b->desc.user : 0;
 }
 
+void World::SetGroup(BodyId id, uint32_t group) {
+    if (Body* b = Find(id)) b->desc.group = group;
+}
+
+uint32_t World::Group(BodyId id) const {
+    const Body* b = Find(id);
+    return b ? b->desc.group : 0;
+}
+
 void World::SetKinematic(BodyId id, bool kinematic) {
     Body* b = Find(id);
     if (b == nullptr || b->rigid() == nullptr) return;

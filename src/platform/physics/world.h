@@ -39,6 +39,8 @@ class World {
     bool IsTrigger(BodyId id) const;
     BodyKind Kind(BodyId id) const;
     uint32_t User(BodyId id) const;
+    void SetGroup(BodyId id, uint32_t group);
+    uint32_t Group(BodyId id) const;
 
     // Rigid bodies (dynamic or kinematic; a no-op on other kinds).
     void SetKinematic(BodyId id, bool kinematic);

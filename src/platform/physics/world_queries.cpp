@@ -290,6 +290,7 @@ bool World::SweepBody(BodyId id, Vector3 from, Vector3 to, QueryHit& hit) const 
     auto accept = [&](const btCollisionObject* obj, bool) {
         const Body* b = WorldAccess::BodyOf(*this, obj);
         if (b == nullptr || b == self || !b->inWorld || b->desc.trigger) return false;
+        if (self->desc.group != 0 && b->desc.group == self->desc.group) return false;
         if (!layers_.Collides(self->desc.layer, b->desc.layer)) return false;
         return impl_->ignored.empty() ||
                impl_->ignored.count(PairKey(id.index, uint32_t(obj->getUserIndex()))) == 0;
@@ -316,6 +317,7 @@ int World::Penetrations(BodyId id, std::vector<QueryHit>& out) const {
     auto accept = [&](const btCollisionObject* obj, const btManifoldPoint& cp, bool result) {
         const Body* b = WorldAccess::BodyOf(*this, obj);
         if (b == nullptr || b == self || !b->inWorld || b->desc.trigger) return false;
+        if (self->desc.group != 0 && b->desc.group == self->desc.group) return false;
         if (!layers_.Collides(self->desc.layer, b->desc.layer)) return false;
         if (!impl_->ignored.empty() &&
             impl_->ignored.count(PairKey(id.index, uint32_t(obj->getUserIndex()))) != 0) {
