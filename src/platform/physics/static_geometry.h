@@ -1,7 +1,7 @@
 #pragma once
-// World-space triangles of a world's static solid geometry (boxes and meshes, not triggers or disabled
-// colliders), for building navigation. Triangles face outwards: (v1 - v0) x (v2 - v0) points out of the
-// solid.
+// World-space triangles of a world's static solid geometry (boxes and meshes; not triggers, disabled
+// colliders or colliders of a character), for building navigation. Triangles face outwards: (v1 - v0) x (v2 -
+// v0) points out of the solid.
 
 #include <vector>
 
