@@ -35,12 +35,14 @@ int main(int argc, char** argv) {
     size_t maxPeers = 4000;
     std::string appId;
     bool verbose = false;
+    bool quiet = false;
     app.add_option("--bind", bind, "address to listen on");
     app.add_option("--port", port, "UDP port (0 picks a free one)");
     app.add_option("--max-peers", maxPeers, "peers beyond this are refused with MaxCcuReached")
         ->check(CLI::Range(size_t{1}, size_t{4000}));
     app.add_option("--app-id", appId, "refuse clients with another application id");
     app.add_flag("--verbose", verbose, "also log debug lines");
+    app.add_flag("--quiet", quiet, "only the listening and summary lines, and warnings");
     CLI11_PARSE(app, argc, argv);
 
     // Signals are taken synchronously in the loop, which also paces it.
@@ -61,8 +63,9 @@ int main(int argc, char** argv) {
     options.appId = appId;
     options.maxPeers = maxPeers;
     kora::net::Service service(*transport, options, kora::net::SteadyClock(),
-                               [verbose](kora::net::LogLevel level, const std::string& line) {
+                               [verbose, quiet](kora::net::LogLevel level, const std::string& line) {
                                    if (level == kora::net::LogLevel::Debug && !verbose) return;
+                                   if (level == kora::net::LogLevel::Info && quiet) return;
                                    std::printf("%s: %s\n", LevelName(level), line.c_str());
                                    std::fflush(stdout);
                                });

@@ -245,6 +245,8 @@ class EnetClient final : public ClientTransport {
         if (host_) enet_host_flush(host_);
     }
     bool IsConnected() const override { return state_ == Conn::Connected; }
+    uint64_t BytesSent() const override { return host_ ? host_->totalSentData : 0; }
+    uint64_t BytesReceived() const override { return host_ ? host_->totalReceivedData : 0; }
 
   private:
     enum class Conn : uint8_t { Idle, Connecting, Connected, Closing, Closed };

@@ -69,6 +69,9 @@ class ClientTransport {
     virtual void Disconnect(DisconnectCause cause) = 0;
     virtual void Flush() {}
     virtual bool IsConnected() const = 0;
+    // Bytes on the wire, protocol overhead included, where the transport knows them.
+    virtual uint64_t BytesSent() const { return 0; }
+    virtual uint64_t BytesReceived() const { return 0; }
 };
 
 }  // namespace kora::net
