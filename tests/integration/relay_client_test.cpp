@@ -277,3 +277,38 @@ TEST_F(RelayClientTest, SmoothedCopyTrailsButFollows) {
 
 }  // namespace
 }  // namespace kora::test
+
+namespace kora::test {
+namespace {
+
+TEST(SceneCallTest, CallsToSceneViewsWaitForTheSceneOnce) {
+    Cluster c(2);
+    ASSERT_TRUE(c.ConnectAll());
+    ASSERT_TRUE(c.Create(0, "scene"));
+    c.LoadArena(0);
+    c.With(0, [](net::NetworkClient& n) {
+        n.FindView(5)->RPC("Mark", net::RpcTarget::AllBuffered, "kept");
+        n.FindView(5)->RPC("Mark", net::RpcTarget::OthersBuffered, "again");
+    });
+    c.Step(2);
+    // No pause: the cached calls arrive before client 1 has its scene.
+    ASSERT_TRUE(c.Join(1, "scene"));
+    c.Step(2);
+    c.LoadArena(1);
+    EXPECT_EQ(c.ViewComponent<CallLog>(1, 5)->calls, (std::vector<std::string>{"Mark:kept", "Mark:again"}));
+    // A call to a scene view that the next scene lacks either is dropped with a warning.
+    c.With(0, [](net::NetworkClient& n) { n.FindView(5)->RPC("Mark", net::RpcTarget::Others, "late"); });
+    {
+        Runtime::Scope scope(c.runtime(1));
+        c.runtime(1).scenes().LoadSceneNow("Empty");
+    }
+    c.Step(3);
+    {
+        Runtime::Scope scope(c.runtime(1));
+        c.runtime(1).scenes().LoadSceneNow("Empty");
+    }
+    EXPECT_EQ(c.LogCount(1, "RPC Mark to missing view 5 dropped"), 1u);
+}
+
+}  // namespace
+}  // namespace kora::test

@@ -90,6 +90,11 @@ double NetworkClient::LocalNow() const {
     return steady();
 }
 
+// The clock a service made by this client runs on; a copy, so the service may outlive the client.
+Clock NetworkClient::ServiceClock() const {
+    return settings_.clock ? settings_.clock : SteadyClock();
+}
+
 double NetworkClient::Time() const {
     return LocalNow() + timeOffset_;
 }
@@ -119,11 +124,10 @@ bool NetworkClient::Connect(const std::string& address) {
     if (address.empty()) {
         if (offline_) {
             // A service of our own, on our clock.
-            embedded_ = std::make_shared<EmbeddedService>(ServiceOptions{}, [this] { return LocalNow(); });
+            embedded_ = std::make_shared<EmbeddedService>(ServiceOptions{}, ServiceClock());
         } else {
             if (!settings_.embedded)
-                settings_.embedded =
-                    std::make_shared<EmbeddedService>(ServiceOptions{}, [this] { return LocalNow(); });
+                settings_.embedded = std::make_shared<EmbeddedService>(ServiceOptions{}, ServiceClock());
             embedded_ = settings_.embedded;
         }
         transport_ = embedded_->network().CreateClient();
@@ -596,8 +600,10 @@ void NetworkClient::OnSceneLoaded() {
     // Calls to scene views that arrived before the scene existed.
     std::vector<Incoming> waiting;
     waiting.swap(waitingForScene_);
+    replayingForScene_ = true;
     for (auto& in : waiting)
         Handle(in.message, in.channel);
+    replayingForScene_ = false;
 }
 
 void NetworkClient::Poll() {
@@ -729,7 +735,9 @@ void NetworkClient::Handle(const Message& m, Channel channel) {
             return;
         case EventCode::Rpc: {
             const int32_t viewId = ParamOr<int32_t>(m, Param::ViewId, 0);
-            if (!FindView(viewId) && IsSceneView(viewId)) {
+            // A call to a scene view may come before the scene is loaded: it waits for the next scene, once.
+            if (!FindView(viewId) && IsSceneView(viewId) && !replayingForScene_ &&
+                waitingForScene_.size() < kMaxWaitingForScene) {
                 waitingForScene_.push_back(Incoming{m, channel});
                 return;
             }

@@ -186,6 +186,7 @@ class NetworkClient : public RuntimeSystem {
     bool Connect(const std::string& address);
     void Send(OpCode op, Message message, Channel channel = Channel::Reliable);
     double LocalNow() const;
+    Clock ServiceClock() const;
     void Poll();
     void Handle(const Message& m, Channel channel);
     void OnResponse(const Message& m);
@@ -239,6 +240,8 @@ class NetworkClient : public RuntimeSystem {
     std::unordered_map<int32_t, Ref<NetView>> views_;
     std::unordered_map<int32_t, Ref<GameObject>> instantiated_;  // first view id -> root
     std::vector<Incoming> waitingForScene_;                      // calls to scene views that do not exist yet
+    static constexpr size_t kMaxWaitingForScene = 1024;
+    bool replayingForScene_ = false;
     int32_t nextViewNumber_ = 1;
     double timeOffset_ = 0.0;
     double bestRtt_ = 1e9;
