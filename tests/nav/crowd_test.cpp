@@ -106,6 +106,20 @@ TEST_F(CrowdTest, RemainingDistanceFallsOnAnOpenFloor) {
     EXPECT_LE(previous, Crowd::kArriveDistance);
 }
 
+// A path longer than an agent's corridor is followed to its end: the crowd replans the rest on the way.
+TEST_F(CrowdTest, LongPathIsWalkedToTheEnd) {
+    Use(test::LongSlalom());
+    AgentParams fast;
+    fast.speed = 8;
+    fast.acceleration = 20;
+    int id = crowd_->AddAgent({-145, 0, 0}, fast);
+    ASSERT_TRUE(crowd_->SetDestination(id, {145, 0, 0}));
+    EXPECT_EQ(crowd_->pathStatus(id), NavMeshPathStatus::PathComplete);
+    EXPECT_GT(crowd_->remainingDistance(id), 290.0f);
+    RunUntilArrived(id, 120);
+    EXPECT_LT(Flat(crowd_->position(id), {145, 0, 0}), Crowd::kArriveDistance + 1e-3f);
+}
+
 TEST_F(CrowdTest, UnreachableAndOffMeshGoals) {
     Use(test::TwoFloorsWithGap());
     int id = crowd_->AddAgent({-5, 0, 0}, {});

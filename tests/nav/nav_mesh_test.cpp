@@ -125,6 +125,17 @@ TEST(NavMeshBuild, PathStatusTable) {
     EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
 }
 
+TEST(NavMeshBuild, LongPathsAreComplete) {
+    auto mesh = Make(test::LongSlalom());
+    ASSERT_TRUE(mesh);
+    ASSERT_GT(mesh->polygonCount(), 256) << "the path crosses more polygons than an agent corridor holds";
+    NavMeshPath path;
+    ASSERT_TRUE(mesh->CalculatePath({-145, 0, 0}, {145, 0, 0}, -1, path));
+    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+    EXPECT_NEAR(path.corners.back().x, 145.0f, 0.1f);
+    EXPECT_GT(path.corners.size(), 100u) << "weaves between the crates";
+}
+
 // The agent's climb and slope limits decide what is reachable.
 TEST(NavMeshBuild, ClimbAndSlopeLimits) {
     struct Case {

@@ -48,4 +48,13 @@ inline NavGeometry FloorRampPlatform(float degrees) {
     return g;
 }
 
+// A 300 m corridor with crates on alternate sides every 3 m: paths along it cross hundreds of polygons.
+inline NavGeometry LongSlalom() {
+    NavGeometry g;
+    g.AddBox({0, -0.1f, 0}, {300, 0.2f, 6});
+    for (int i = 0; i < 94; ++i)
+        g.AddBox({-140.0f + 3.0f * i, 0.5f, (i % 2) ? 1.6f : -1.6f}, {0.6f, 1, 2.5f});
+    return g;
+}
+
 }  // namespace kora::nav::test

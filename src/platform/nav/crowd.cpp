@@ -145,11 +145,21 @@ bool Crowd::SetDestination(int id, Vector3 target) {
     bool partial = path[count - 1] != endRef;
     if (partial) query.closestPointOnPoly(path[count - 1], end, end, nullptr);
 
-    // Hand the corridor to the crowd as its own path request would when it completes.
-    ag->corridor.setCorridor(end, path, count);
+    // Hand the corridor to the crowd as its own path request would when it completes. The corridor holds
+    // fewer polygons than a search may find: a longer path is cut, and the crowd replans the rest from the
+    // cut as the agent nears it, towards the same target.
+    const dtPolyRef goalRef = path[count - 1];
+    const bool cut = count > kCorridorPolys;
+    float corridorEnd[3];
+    dtVcopy(corridorEnd, end);
+    if (cut) {
+        count = kCorridorPolys;
+        query.closestPointOnPoly(path[count - 1], end, corridorEnd, nullptr);
+    }
+    ag->corridor.setCorridor(corridorEnd, path, count);
     ag->boundary.reset();
     ag->partial = partial;
-    ag->targetRef = path[count - 1];
+    ag->targetRef = goalRef;
     dtVcopy(ag->targetPos, end);
     ag->targetPathqRef = DT_PATHQ_INVALID;
     ag->targetReplan = false;
@@ -223,8 +233,11 @@ float Crowd::MeasureRemaining(int id) {
         total += Distance(prev, corners + 3 * i);
         prev = corners + 3 * i;
     }
-    // With more corners than the buffer, the rest is at least the straight line to the target.
+    // With more corners than the buffer, the rest is at least the straight line to the corridor's end; past a
+    // cut corridor, at least the straight line on to the target.
     if (n == maxCorners) total += Distance(prev, ag->corridor.getTarget());
+    if (ag->corridor.getLastPoly() != ag->targetRef)
+        total += Distance(ag->corridor.getTarget(), ag->targetPos);
     return total;
 }
 

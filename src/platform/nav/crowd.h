@@ -28,6 +28,8 @@ class Crowd {
     static constexpr int kDefaultMaxAgents = 128;
     // Closer than this to the end of a path counts as arrived even with no stopping distance.
     static constexpr float kArriveDistance = 0.05f;
+    // Polygons an agent's corridor holds (the Detour crowd's fixed path size, less one).
+    static constexpr int kCorridorPolys = 255;
 
     explicit Crowd(NavMeshData& mesh, int maxAgents = kDefaultMaxAgents);
     ~Crowd();

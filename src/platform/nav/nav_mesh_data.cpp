@@ -11,7 +11,6 @@
 namespace kora::nav {
 
 namespace {
-constexpr int kQueryNodes = 2048;
 
 dtQueryFilter FilterFor(int areaMask) {
     dtQueryFilter f;
@@ -84,6 +83,8 @@ std::unique_ptr<NavMeshData> NavMeshData::Load(const std::vector<uint8_t>& tileD
     data->agentHeight_ = header.walkableHeight;
     data->agentClimb_ = header.walkableClimb;
     data->polygonCount_ = header.polyCount;
+    data->pathScratch_.resize(kMaxPathPolys);
+    data->cornerScratch_.resize(static_cast<size_t>(kMaxCorners) * 3);
     return data;
 }
 
@@ -135,14 +136,15 @@ bool NavMeshData::CalculatePath(Vector3 from, Vector3 to, int areaMask, NavMeshP
     if (dtStatusFailed(query_->findNearestPoly(&to.x, &ext.x, &filter, &endRef, end)) || !endRef)
         return false;
 
-    dtPolyRef polys[kMaxPathPolys];
+    static_assert(sizeof(dtPolyRef) == sizeof(unsigned int), "path scratch holds Detour polygon refs");
+    dtPolyRef* polys = pathScratch_.data();
     int polyCount = 0;
     dtStatus st = query_->findPath(startRef, endRef, start, end, &filter, polys, &polyCount, kMaxPathPolys);
     if (dtStatusFailed(st) || polyCount == 0) return false;
     bool partial = polys[polyCount - 1] != endRef;
     if (partial) query_->closestPointOnPoly(polys[polyCount - 1], end, end, nullptr);
 
-    float corners[kMaxCorners * 3];
+    float* corners = cornerScratch_.data();
     int cornerCount = 0;
     st = query_->findStraightPath(start, end, polys, polyCount, corners, nullptr, nullptr, &cornerCount,
                                   kMaxCorners);

@@ -18,8 +18,10 @@ namespace kora::nav {
 
 class NavMeshData {
   public:
-    static constexpr int kMaxPathPolys = 256;
-    static constexpr int kMaxCorners = 256;
+    // A path can be as long as the search can reach: one polygon per search node.
+    static constexpr int kQueryNodes = 2048;
+    static constexpr int kMaxPathPolys = kQueryNodes;
+    static constexpr int kMaxCorners = kQueryNodes + 1;
 
     // Takes Detour tile data (as built or read from the cache); null with `error` set when it is not usable.
     static std::unique_ptr<NavMeshData> Load(const std::vector<uint8_t>& tileData, std::string& error);
@@ -50,6 +52,8 @@ class NavMeshData {
     dtNavMeshQuery* query_ = nullptr;
     float agentRadius_ = 0, agentHeight_ = 0, agentClimb_ = 0;
     int polygonCount_ = 0;
+    mutable std::vector<unsigned int> pathScratch_;  // polygon refs
+    mutable std::vector<float> cornerScratch_;
 };
 
 }  // namespace kora::nav
