@@ -1,8 +1,8 @@
 #include "core/network_callbacks.h"
 
 #include "platform/engine/component_registry.h"
-#include "platform/engine/log.h"
 #include "platform/engine/runtime.h"
+#include "platform/net/network_client.h"
 
 namespace kora {
 namespace {
@@ -49,28 +49,20 @@ void gx_NetworkCallbacks::RemoveOwner(const Component* owner) {
 }
 
 void gx_NetworkCallbacks::OnEnable() {
-    RoomConnection* connection = RoomConnection::Current();
-    if (connection == nullptr) {
-        Debug::LogWarning("gx_NetworkCallbacks: no room connection; room callbacks are not relayed");
-        return;
-    }
-    registration_ = connection->AddCallbacks(this, this);
+    net::NetworkClient::Get().AddCallbackTarget(this);
 }
 
 void gx_NetworkCallbacks::OnDisable() {
-    if (registration_ == 0) return;
-    if (RoomConnection* connection = RoomConnection::Current()) connection->RemoveCallbacks(registration_);
-    registration_ = 0;
+    net::NetworkClient::Get().RemoveCallbackTarget(this);
 }
 
-void gx_NetworkCallbacks::OnPlayerPropertiesUpdate(const RoomPlayer& target,
-                                                   const net::ValueTable& changedProps) {
+void gx_NetworkCallbacks::OnPlayerPropertiesUpdate(net::Player target, const net::ValueTable& changedProps) {
     PlayerPropertiesUpdate().Raise(target, changedProps);
 }
-void gx_NetworkCallbacks::OnPlayerLeftRoom(const RoomPlayer& otherPlayer) {
+void gx_NetworkCallbacks::OnPlayerLeftRoom(net::Player otherPlayer) {
     PlayerLeftRoom().Raise(otherPlayer);
 }
-void gx_NetworkCallbacks::OnPlayerEnteredRoom(const RoomPlayer& newPlayer) {
+void gx_NetworkCallbacks::OnPlayerEnteredRoom(net::Player newPlayer) {
     PlayerEnteredRoom().Raise(newPlayer);
 }
 void gx_NetworkCallbacks::OnRoomPropertiesUpdate(const net::ValueTable& propertiesThatChanged) {

@@ -1,17 +1,19 @@
 #pragma once
 // The match scene's relay of the room callbacks: any component listens here instead of registering with the
-// room connection. Without a relay in the scene no relayed event fires.
+// room client. Without a relay in the scene no relayed event fires.
 
 #include "core/multicast_event.h"
-#include "core/room_connection.h"
 #include "platform/engine/component.h"
+#include "platform/net/callbacks.h"
 
 namespace kora {
 
-class gx_NetworkCallbacks : public Component, public RoomCallbacks {
+class gx_NetworkCallbacks : public Component,
+                            public net::IInRoomCallbacks,
+                            public net::IMatchmakingCallbacks {
   public:
-    using PlayerPropertiesEvent = MulticastEvent<RoomPlayer, net::ValueTable>;
-    using PlayerEvent = MulticastEvent<RoomPlayer>;
+    using PlayerPropertiesEvent = MulticastEvent<net::Player, net::ValueTable>;
+    using PlayerEvent = MulticastEvent<net::Player>;
     using TableEvent = MulticastEvent<net::ValueTable>;
     using SignalEvent = MulticastEvent<>;
 
@@ -26,14 +28,11 @@ class gx_NetworkCallbacks : public Component, public RoomCallbacks {
     void OnEnable() override;
     void OnDisable() override;
 
-    void OnPlayerPropertiesUpdate(const RoomPlayer& target, const net::ValueTable& changedProps) override;
-    void OnPlayerLeftRoom(const RoomPlayer& otherPlayer) override;
-    void OnPlayerEnteredRoom(const RoomPlayer& newPlayer) override;
+    void OnPlayerPropertiesUpdate(net::Player target, const net::ValueTable& changedProps) override;
+    void OnPlayerLeftRoom(net::Player otherPlayer) override;
+    void OnPlayerEnteredRoom(net::Player newPlayer) override;
     void OnRoomPropertiesUpdate(const net::ValueTable& propertiesThatChanged) override;
     void OnLeftRoom() override;
-
-  private:
-    int registration_ = 0;
 };
 
 }  // namespace kora

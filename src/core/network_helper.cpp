@@ -4,24 +4,33 @@
 #include "core/property_values.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/transform.h"
+#include "platform/net/net_view.h"
+#include "platform/net/network_client.h"
 
 namespace kora {
 
+net::NetView* gx_NetworkHelper::networkView() const {
+    return GetComponent<net::NetView>();
+}
+
 std::optional<std::string> gx_NetworkHelper::myTeam() const {
-    RoomConnection* c = RoomConnection::Current();
-    const RoomPlayer* local = c ? c->LocalPlayer() : nullptr;
-    if (local == nullptr) return std::nullopt;
-    return PropertyValues::String(local->customProperties, PropertiesKeys::TeamKey);
+    net::NetworkClient& client = net::NetworkClient::Get();
+    if (!client.InRoom()) return std::nullopt;
+    return PropertyValues::String(client.LocalPlayer().CustomProperties(), PropertiesKeys::TeamKey);
 }
 
 bool gx_NetworkHelper::isRoomReady() const {
-    RoomConnection* c = RoomConnection::Current();
-    return c != nullptr && c->isConnected() && c->inRoom();
+    net::NetworkClient& client = net::NetworkClient::Get();
+    return client.IsConnected() && client.InRoom();
 }
 
 bool gx_NetworkHelper::isConnected() const {
-    RoomConnection* c = RoomConnection::Current();
-    return c != nullptr && c->isConnected();
+    return net::NetworkClient::Get().IsConnected();
+}
+
+bool gx_NetworkHelper::isMine() const {
+    net::NetView* view = networkView();
+    return view != nullptr && view->IsMine();
 }
 
 Transform& gx_NetworkHelper::Root() const {
@@ -32,17 +41,32 @@ Transform* gx_NetworkHelper::Parent() const {
     return transform().parent();
 }
 
-GameObject* gx_NetworkHelper::FindNetworkPlayer(const RoomPlayer* p) const {
-    if (p == nullptr) return nullptr;
-    return GameObject::Find(p->nickName);
+GameObject* gx_NetworkHelper::FindPlayerRoot(int view) const {
+    net::NetView* v = FindPlayerView(view);
+    return v ? &v->gameObject() : nullptr;
 }
 
-std::optional<std::string> gx_NetworkHelper::GetTeam(const RoomPlayer* p) const {
-    if (p == nullptr || !isConnected()) return std::nullopt;
-    return PropertyValues::String(p->customProperties, PropertiesKeys::TeamKey);
+net::NetView* gx_NetworkHelper::FindPlayerView(int view) const {
+    return net::NetworkClient::Get().FindView(view);
 }
 
-Team gx_NetworkHelper::GetTeamEnum(const RoomPlayer* p) const {
+net::NetView* gx_NetworkHelper::GetNetworkView(GameObject* go) const {
+    if (go == nullptr) return nullptr;
+    if (auto* v = go->GetComponent<net::NetView>()) return v;
+    return go->GetComponentInChildren<net::NetView>(true);
+}
+
+GameObject* gx_NetworkHelper::FindNetworkPlayer(net::Player p) const {
+    if (!p.Exists()) return nullptr;
+    return GameObject::Find(p.NickName());
+}
+
+std::optional<std::string> gx_NetworkHelper::GetTeam(net::Player p) const {
+    if (!p.IsValid() || !isConnected()) return std::nullopt;
+    return PropertyValues::String(p.CustomProperties(), PropertiesKeys::TeamKey);
+}
+
+Team gx_NetworkHelper::GetTeamEnum(net::Player p) const {
     auto team = GetTeam(p);
     if (team == "Recon") return Team::Recon;
     if (team == "Delta") return Team::Delta;
@@ -53,7 +77,7 @@ GameMode gx_NetworkHelper::GetGameMode() {
     if (!isRoomReady()) return GameMode::FFA;
     if (GameModeDownloaded) return mGameMode;
     auto text =
-        PropertyValues::String(RoomConnection::Current()->RoomProperties(), PropertiesKeys::GameModeKey);
+        PropertyValues::String(net::NetworkClient::Get().RoomProperties(), PropertiesKeys::GameModeKey);
     if (text) {
         if (auto mode = GameModeFromName(*text)) {
             mGameMode = *mode;
@@ -64,19 +88,16 @@ GameMode gx_NetworkHelper::GetGameMode() {
 }
 
 std::string gx_NetworkHelper::LocalName() const {
-    RoomConnection* c = RoomConnection::Current();
-    if (c == nullptr || !c->isConnected()) return "None";
-    return c->NickName();
+    net::NetworkClient& client = net::NetworkClient::Get();
+    return client.IsConnected() ? client.NickName() : "None";
 }
 
-const std::vector<const RoomPlayer*>& gx_NetworkHelper::GetPlayersInTeam(std::string_view team) {
+const std::vector<net::Player>& gx_NetworkHelper::GetPlayersInTeam(std::string_view team) {
     PlayerList.clear();
-    RoomConnection* c = RoomConnection::Current();
-    if (c == nullptr || !c->inRoom()) return PlayerList;
-    std::vector<const RoomPlayer*> all;
-    c->Players(all);
-    for (const RoomPlayer* p : all) {
-        if (PropertyValues::String(p->customProperties, PropertiesKeys::TeamKey) == team)
+    net::NetworkClient& client = net::NetworkClient::Get();
+    if (!client.InRoom()) return PlayerList;
+    for (net::Player p : client.PlayerList()) {
+        if (PropertyValues::String(p.CustomProperties(), PropertiesKeys::TeamKey) == team)
             PlayerList.push_back(p);
     }
     return PlayerList;

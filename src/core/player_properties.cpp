@@ -9,48 +9,46 @@
 #include "platform/engine/log.h"
 #include "platform/engine/prefs_store.h"
 #include "platform/engine/runtime.h"
+#include "platform/net/network_client.h"
 
 namespace kora {
 
-int PlayerProperties::GetPlayerScore(const Player* player) {
-    return player ? PropertyValues::Int(player->customProperties, PropertiesKeys::ScoreKey) : 0;
+int PlayerProperties::GetPlayerScore(net::Player player) {
+    return PropertyValues::Int(player.CustomProperties(), PropertiesKeys::ScoreKey);
 }
 
-int PlayerProperties::GetKills(const Player* player) {
-    return player ? PropertyValues::Int(player->customProperties, PropertiesKeys::KillsKey) : 0;
+int PlayerProperties::GetKills(net::Player player) {
+    return PropertyValues::Int(player.CustomProperties(), PropertiesKeys::KillsKey);
 }
 
-int PlayerProperties::GetDeaths(const Player* player) {
-    return player ? PropertyValues::Int(player->customProperties, PropertiesKeys::DeathsKey) : 0;
+int PlayerProperties::GetDeaths(net::Player player) {
+    return PropertyValues::Int(player.CustomProperties(), PropertiesKeys::DeathsKey);
 }
 
-void PlayerProperties::AddToCounter(const Player* p, std::string_view key, int amount) {
-    RoomConnection* connection = RoomConnection::Current();
-    if (p == nullptr || connection == nullptr || !connection->inRoom()) {
+void PlayerProperties::AddToCounter(net::Player p, std::string_view key, int amount) {
+    if (!p.Exists() || !net::NetworkClient::Get().InRoom()) {
         Debug::LogWarning(Format("{0} not written: no player or not in a room", key));
         return;
     }
     // Each client owns its table; the service refuses writes to another player's.
-    if (!p->isLocal) {
+    if (!p.IsLocal()) {
         Debug::LogError(
-            Format("{0} of '{1}' not written: only the owner writes a player's table", key, p->nickName));
+            Format("{0} of '{1}' not written: only the owner writes a player's table", key, p.NickName()));
         return;
     }
-    const int current = PropertyValues::Int(p->customProperties, key);
-    net::ValueTable props;
-    props[std::string(key)] = net::Value(static_cast<int32_t>(current + amount));
-    connection->SetLocalPlayerProperties(props);
+    const int current = PropertyValues::Int(p.CustomProperties(), key);
+    p.SetCustomProperties({{std::string(key), net::Value(static_cast<int32_t>(current + amount))}});
 }
 
-void PlayerProperties::PostScore(const Player* player, int ScoreToAdd) {
+void PlayerProperties::PostScore(net::Player player, int ScoreToAdd) {
     AddToCounter(player, PropertiesKeys::ScoreKey, ScoreToAdd);
 }
 
-void PlayerProperties::PostKill(const Player* p, int kills) {
+void PlayerProperties::PostKill(net::Player p, int kills) {
     AddToCounter(p, PropertiesKeys::KillsKey, kills);
 }
 
-void PlayerProperties::PostDeaths(const Player* p, int deaths) {
+void PlayerProperties::PostDeaths(net::Player p, int deaths) {
     AddToCounter(p, PropertiesKeys::DeathsKey, deaths);
 }
 
@@ -64,9 +62,8 @@ void PlayerProperties::SetTeamScore(Team t) {
     Runtime::Get().Service<TeamScoreWriter>().Add(t == Team::Delta ? Team::Delta : Team::Recon, 1);
 }
 
-Team PlayerProperties::GetPlayerTeam(const Player* p) {
-    if (p == nullptr) return Team::None;
-    auto text = PropertyValues::String(p->customProperties, PropertiesKeys::TeamKey);
+Team PlayerProperties::GetPlayerTeam(net::Player p) {
+    auto text = PropertyValues::String(p.CustomProperties(), PropertiesKeys::TeamKey);
     if (!text) return Team::None;
     if (*text == "Recon") return Team::Recon;
     if (*text == "Delta") return Team::Delta;
@@ -88,11 +85,10 @@ Color PlayerProperties::GetTeamColor(Team t) {
     return Color(1, 1, 1, 1);
 }
 
-std::string PlayerProperties::NickNameAndRole(const Player* p) {
-    if (p == nullptr) return {};
-    auto role = PropertyValues::String(p->customProperties, PropertiesKeys::UserRole);
-    if (!role) return p->nickName;
-    return Format("<b>{1}</b> {0}", p->nickName, *role);
+std::string PlayerProperties::NickNameAndRole(net::Player p) {
+    auto role = PropertyValues::String(p.CustomProperties(), PropertiesKeys::UserRole);
+    if (!role) return p.NickName();
+    return Format("<b>{1}</b> {0}", p.NickName(), *role);
 }
 
 std::string PlayerProperties::GetName(GameMode mode) {
@@ -108,19 +104,15 @@ std::string PlayerProperties::GetName(GameMode mode) {
     }
 }
 
-bool PlayerProperties::isTeamMate(const Player* p) {
-    RoomConnection* connection = RoomConnection::Current();
-    const Player* local = connection ? connection->LocalPlayer() : nullptr;
-    return GetPlayerTeam(p) == GetPlayerTeam(local);
+bool PlayerProperties::isTeamMate(net::Player p) {
+    return GetPlayerTeam(p) == GetPlayerTeam(net::NetworkClient::Get().LocalPlayer());
 }
 
-std::vector<const Player*> PlayerProperties::GetPlayersInTeam(Team team) {
-    std::vector<const Player*> out;
-    RoomConnection* connection = RoomConnection::Current();
-    if (connection == nullptr || !connection->inRoom()) return out;
-    std::vector<const Player*> all;
-    connection->Players(all);
-    for (const Player* p : all) {
+std::vector<net::Player> PlayerProperties::GetPlayersInTeam(Team team) {
+    std::vector<net::Player> out;
+    net::NetworkClient& client = net::NetworkClient::Get();
+    if (!client.InRoom()) return out;
+    for (net::Player p : client.PlayerList()) {
         if (GetPlayerTeam(p) == team) out.push_back(p);
     }
     return out;

@@ -2,17 +2,37 @@
 
 #include "core/properties_keys.h"
 #include "core/property_values.h"
-#include "core/room_connection.h"
+#include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
+#include "platform/engine/resources.h"
 #include "platform/engine/runtime.h"
+#include "platform/net/callbacks.h"
+#include "platform/net/network_client.h"
 
 namespace kora {
+namespace {
+
+// Hears the room callbacks for the runtime's writer (the room client calls components only).
+class TeamScoreListener : public Component, public net::IInRoomCallbacks, public net::IMatchmakingCallbacks {
+  public:
+    void OnRoomPropertiesUpdate(const net::ValueTable& changed) override {
+        runtime().Service<TeamScoreWriter>().OnRoomPropertiesUpdate(changed);
+    }
+    void OnLeftRoom() override { runtime().Service<TeamScoreWriter>().OnLeftRoom(); }
+};
+
+}  // namespace
 
 std::string_view TeamScoreWriter::KeyOf(Team team) {
     return team == Team::Delta ? PropertiesKeys::Team1Score : PropertiesKeys::Team2Score;
 }
 
+std::string TeamScoreWriter::TokenKey(std::string_view scoreKey) {
+    return std::string(scoreKey) + ".by";
+}
+
 void TeamScoreWriter::Add(Team team, int amount) {
+    if (team != Team::Delta) team = Team::Recon;
     SlotOf(team).pending += amount;
     if (SlotOf(team).inFlight == 0) Send(team);
 }
@@ -22,45 +42,62 @@ int TeamScoreWriter::pending(Team team) const {
     return s.pending + s.inFlight;
 }
 
+void TeamScoreWriter::EnsureListener() {
+    if (listener_) return;
+    GameObject* holder = Runtime::Get().CreateGameObject("TeamScoreWriter");
+    DontDestroyOnLoad(holder);
+    auto* listener = holder->AddComponent<TeamScoreListener>();
+    net::NetworkClient::Get().AddCallbackTarget(listener);
+    listener_ = listener;
+}
+
 void TeamScoreWriter::Send(Team team) {
     Slot& slot = SlotOf(team);
-    RoomConnection* connection = RoomConnection::Current();
-    if (connection == nullptr || !connection->inRoom()) {
+    net::NetworkClient& client = net::NetworkClient::Get();
+    if (!client.InRoom()) {
         Debug::LogWarning("Team score not written: not in a room");
         slot.pending = 0;
         return;
     }
+    EnsureListener();
     const std::string key(KeyOf(team));
-    const net::ValueTable& room = connection->RoomProperties();
+    const net::ValueTable& room = client.RoomProperties();
     auto it = room.find(key);
-    net::ValueTable expected;
-    expected[key] = it == room.end() ? net::Value() : it->second;
+    slot.expected = it == room.end() ? net::Value() : it->second;
     const int current = PropertyValues::Int(room, key, 0);
-    net::ValueTable props;
-    props[key] = net::Value(static_cast<int32_t>(current + slot.pending));
+    slot.token = Format("{0}:{1}", client.LocalActorNr(), ++sequence_);
     slot.inFlight = slot.pending;
     slot.pending = 0;
-    // The writer lives as long as its runtime; the callback finds it again through the runtime.
-    Runtime* runtime = &Runtime::Get();
-    connection->SetRoomProperties(props, expected, [runtime, team](bool ok) {
-        Runtime::Scope scope(*runtime);
-        runtime->Service<TeamScoreWriter>().OnDone(team, ok);
-    });
+    client.SetRoomProperties({{key, net::Value(static_cast<int32_t>(current + slot.inFlight))},
+                              {TokenKey(key), net::Value(slot.token)}},
+                             {{key, slot.expected}});
 }
 
-void TeamScoreWriter::OnDone(Team team, bool ok) {
-    Slot& slot = SlotOf(team);
-    if (ok) {
-        slot.refusals = 0;
-    } else if (++slot.refusals > kMaxRetries) {
-        Debug::LogError(Format("Team score of {0}: {1} increases given up after {2} refusals", NameOf(team),
-                               slot.inFlight, kMaxRetries));
-        slot.refusals = 0;
-    } else {
-        slot.pending += slot.inFlight;
+void TeamScoreWriter::OnRoomPropertiesUpdate(const net::ValueTable& changed) {
+    for (Team team : {Team::Delta, Team::Recon}) {
+        Slot& slot = SlotOf(team);
+        if (slot.inFlight == 0) continue;
+        const std::string key(KeyOf(team));
+        auto token = changed.find(TokenKey(key));
+        const bool ours = token != changed.end() && token->second == net::Value(slot.token);
+        if (!ours) {
+            auto score = changed.find(key);
+            // A change that leaves the expected value in place (a reset to the same value) decides nothing.
+            if (score == changed.end() || score->second == slot.expected) continue;
+            slot.pending += slot.inFlight;  // refused: another write came first
+        }
+        slot.inFlight = 0;
+        if (slot.pending != 0) Send(team);
     }
-    slot.inFlight = 0;
-    if (slot.pending != 0) Send(team);
+}
+
+void TeamScoreWriter::OnLeftRoom() {
+    for (Slot& slot : slots_) {
+        if (slot.pending + slot.inFlight != 0)
+            Debug::LogWarning(
+                Format("{0} team score increases dropped: left the room", slot.pending + slot.inFlight));
+        slot = Slot{};
+    }
 }
 
 }  // namespace kora

@@ -1,7 +1,7 @@
 #include "core/event_handler.h"
 #include "core/network_callbacks.h"
 #include "core_fixture.h"
-#include "fake_room.h"
+#include "room_fixture.h"
 
 namespace kora {
 namespace {
@@ -122,42 +122,52 @@ TEST_F(CoreTest, EventsBelongToTheirRuntime) {
     EXPECT_EQ(calls, 1);
 }
 
-TEST_F(CoreTest, TheRelayRepublishesRoomCallbacksWhileItIsActive) {
-    test::FakeRoomService service;
-    auto connection = service.Join(runtime, "Ann");
-    RoomConnection::Install(connection);
-
+TEST(RelayTest, TheRelayRepublishesRoomCallbacksWhileItIsActive) {
+    test::RoomCluster room({"Ann", "Bob", "Cid"});
     std::vector<std::string> got;
-    gx_NetworkCallbacks::PlayerEnteredRoom().Add(
-        [&](const RoomPlayer& p) { got.push_back("enter " + p.nickName); });
-    gx_NetworkCallbacks::PlayerLeftRoom().Add(
-        [&](const RoomPlayer& p) { got.push_back("left " + p.nickName); });
-    gx_NetworkCallbacks::RoomPropertiesUpdate().Add(
-        [&](const net::ValueTable& t) { got.push_back("room " + std::to_string(t.size())); });
-    gx_NetworkCallbacks::PlayerPropertiesUpdate().Add([&](const RoomPlayer& p, const net::ValueTable& t) {
-        got.push_back("player " + p.nickName + " " + t.begin()->first);
+    Runtime& ann = room.runtime(0);
+    gx_NetworkCallbacks* relay = nullptr;
+    room.With(0, [&](net::NetworkClient&) {
+        gx_NetworkCallbacks::PlayerEnteredRoom().Add(
+            [&](const net::Player& p) { got.push_back("enter " + p.NickName()); });
+        gx_NetworkCallbacks::PlayerLeftRoom().Add(
+            [&](const net::Player& p) { got.push_back("left " + p.NickName()); });
+        gx_NetworkCallbacks::RoomPropertiesUpdate().Add(
+            [&](const net::ValueTable& t) { got.push_back("room " + t.begin()->first); });
+        gx_NetworkCallbacks::PlayerPropertiesUpdate().Add(
+            [&](const net::Player& p, const net::ValueTable& t) {
+                got.push_back("player " + p.NickName() + " " + t.begin()->first);
+            });
+        gx_NetworkCallbacks::LeftRoom().Add([&] { got.push_back("left room"); });
     });
-    gx_NetworkCallbacks::LeftRoom().Add([&] { got.push_back("left room"); });
+    ASSERT_TRUE(room.Gather("relay"));
+    EXPECT_TRUE(got.empty()) << "no relay in the scene: nothing is republished";
 
-    Runtime other(test::CoreOptions("other"));
-    service.Join(other, "Bob");  // no relay yet: nothing is republished
-    EXPECT_TRUE(got.empty());
-
-    auto* relay = runtime.CreateGameObject("Relay")->AddComponent<gx_NetworkCallbacks>();
-    auto cid = service.Join(other, "Cid");
-    connection->SetLocalPlayerProperties({{"Kills", net::Value(int32_t{1})}});
-    connection->SetRoomProperties({{"Team1Score", net::Value(int32_t{1})}}, {}, nullptr);
-    service.Pump();
-    connection->DeliverLeft(cid->actor);
-    connection->DeliverLeftRoom();
-    EXPECT_EQ(got,
-              (std::vector<std::string>{"enter Cid", "player Ann Kills", "room 1", "left Cid", "left room"}));
+    room.With(0, [&](net::NetworkClient&) {
+        relay = ann.CreateGameObject("Relay")->AddComponent<gx_NetworkCallbacks>();
+    });
+    room.With(1, [](net::NetworkClient& c) {
+        c.LocalPlayer().SetCustomProperties({{"Kills", net::Value(int32_t{1})}});
+        c.SetRoomProperties({{"Team1Score", net::Value(int32_t{1})}});
+    });
+    room.Step(5);
+    room.With(2, [](net::NetworkClient& c) { c.LeaveRoom(); });
+    room.Step(5);
+    room.With(2, [](net::NetworkClient& c) { c.JoinRoom("relay"); });
+    room.Step(5);
+    room.With(0, [](net::NetworkClient& c) { c.LeaveRoom(); });
+    room.Step(5);
+    EXPECT_EQ(got, (std::vector<std::string>{"player Bob Kills", "room Team1Score", "left Cid", "enter Cid",
+                                             "left room"}));
 
     got.clear();
-    relay->SetEnabled(false);
-    connection->DeliverRoomProperties({{"x", net::Value(true)}});
-    EXPECT_TRUE(got.empty());
-    EXPECT_EQ(connection->callbackCount(), 0u);
+    room.With(0, [&](net::NetworkClient& c) {
+        relay->SetEnabled(false);
+        c.JoinRoom("relay");
+    });
+    room.Step(10);
+    EXPECT_TRUE(room.client(0).InRoom());
+    EXPECT_TRUE(got.empty()) << "a disabled relay republishes nothing";
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 #include "core/properties_keys.h"
 #include "core/team_score_writer.h"
 #include "core_fixture.h"
-#include "fake_room.h"
+#include "platform/net/net_view.h"
+#include "room_fixture.h"
 
 namespace kora {
 namespace {
@@ -13,27 +14,38 @@ using net::Value;
 using net::ValueTable;
 using test::CoreTest;
 
-class RoomTest : public CoreTest {
-  protected:
-    test::FakeRoomService service;
-    std::shared_ptr<test::FakeConnection> local;
-    void SetUp() override {
-        local = service.Join(runtime, "Ann");
-        RoomConnection::Install(local);
-    }
-    RoomPlayer& Me() { return *local->Find(local->actor); }
-};
-
 class Helper : public gx_NetworkHelper {};
 
+// Ann (client 0) alone in a room; tests write her table and the room's and read them back.
+class RoomTest : public ::testing::Test {
+  protected:
+    test::RoomCluster room{{"Ann", "Bob", "Cid"}};
+    Runtime::Scope* scope = nullptr;
+    void SetUp() override { ASSERT_TRUE(room.Gather("room", {{"GameMode", Value("TDM")}})); }
+    Runtime& ann() { return room.runtime(0); }
+    net::Player Me() { return room.client(0).LocalPlayer(); }
+    net::Player Other(int i) { return room.client(0).FindPlayer(room.client(i).LocalActorNr()); }
+    // Writes client i's own table and lets everyone see it.
+    void SetOwn(int i, ValueTable props) {
+        room.With(i, [&](net::NetworkClient& c) { c.LocalPlayer().SetCustomProperties(props); });
+        room.Step(3);
+    }
+    void RemoveOwn(int i, const std::string& key) { SetOwn(i, {{key, Value()}}); }
+    size_t Errors(int i, std::string_view needle) {
+        size_t n = 0;
+        for (const LogLine& l : room.runtime(i).log().captured())
+            n += l.level == LogLevel::Error && l.text.find(needle) != std::string::npos;
+        return n;
+    }
+};
+
 TEST_F(RoomTest, TeamTextReadsAsNoneForPlayersButAllForTheHelper) {
-    auto* h = runtime.CreateGameObject("h")->AddComponent<Helper>();
     struct Case {
         const char* name;
-        std::optional<Value> team;
+        Value team;  // nil: no value
         Team player, helper;
     } cases[] = {
-        {"missing", std::nullopt, Team::None, Team::All},
+        {"missing", Value(), Team::None, Team::All},
         {"Recon", Value("Recon"), Team::Recon, Team::Recon},
         {"Delta", Value("Delta"), Team::Delta, Team::Delta},
         {"All", Value("All"), Team::All, Team::All},
@@ -42,67 +54,79 @@ TEST_F(RoomTest, TeamTextReadsAsNoneForPlayersButAllForTheHelper) {
         {"wrong type", Value(int32_t{1}), Team::None, Team::All},
     };
     for (const Case& c : cases) {
-        Me().customProperties.erase("Team");
-        if (c.team) Me().customProperties["Team"] = *c.team;
-        EXPECT_EQ(PlayerProperties::GetPlayerTeam(&Me()), c.player) << c.name;
-        EXPECT_EQ(h->GetTeamEnum(&Me()), c.helper) << c.name;
+        SetOwn(1, {{"Team", c.team}});
+        room.With(0, [&](net::NetworkClient&) {
+            auto* h = ann().CreateGameObject("h")->AddComponent<Helper>();
+            EXPECT_EQ(PlayerProperties::GetPlayerTeam(Other(1)), c.player) << c.name;
+            EXPECT_EQ(h->GetTeamEnum(Other(1)), c.helper) << c.name;
+        });
     }
-    EXPECT_EQ(Errors("Property 'Team' holds a int"), 2u) << "a wrong type is reported, never a crash";
-    EXPECT_EQ(PlayerProperties::GetPlayerTeam(nullptr), Team::None);
-    EXPECT_EQ(h->GetTeamEnum(nullptr), Team::All);
-    EXPECT_FALSE(h->GetTeam(nullptr).has_value());
-    Me().customProperties["Team"] = Value("Delta");
-    local->connected = false;
-    EXPECT_FALSE(h->GetTeam(&Me()).has_value()) << "not connected";
-    EXPECT_EQ(h->GetTeamEnum(&Me()), Team::All);
+    EXPECT_EQ(Errors(0, "Property 'Team' holds a int"), 2u) << "a wrong type is reported, never a crash";
+    room.With(0, [&](net::NetworkClient& c) {
+        auto* h = ann().CreateGameObject("h")->AddComponent<Helper>();
+        EXPECT_EQ(PlayerProperties::GetPlayerTeam(net::Player()), Team::None);
+        EXPECT_EQ(h->GetTeamEnum(net::Player()), Team::All);
+        EXPECT_FALSE(h->GetTeam(net::Player()).has_value());
+        c.Disconnect();
+        EXPECT_FALSE(h->GetTeam(Other(1)).has_value()) << "not connected";
+        EXPECT_EQ(h->GetTeamEnum(Other(1)), Team::All);
+        EXPECT_EQ(h->LocalName(), "None");
+        EXPECT_FALSE(h->isRoomReady());
+        EXPECT_TRUE(PlayerProperties::GetPlayersInTeam(Team::None).empty());
+    });
 }
 
 TEST_F(RoomTest, CountersReadZeroWhenAbsentOrMistypedAndOnlyTheOwnerWrites) {
-    EXPECT_EQ(PlayerProperties::GetKills(&Me()), 0);
-    PlayerProperties::PostKill(&Me(), 2);
-    PlayerProperties::PostDeaths(&Me(), 1);
-    PlayerProperties::PostScore(&Me(), 50);
-    PlayerProperties::PostScore(&Me(), 25);
-    EXPECT_EQ(PlayerProperties::GetKills(&Me()), 2) << "own writes show in the local copy at once";
-    EXPECT_EQ(PlayerProperties::GetDeaths(&Me()), 1);
-    EXPECT_EQ(PlayerProperties::GetPlayerScore(&Me()), 75);
+    room.With(0, [&](net::NetworkClient&) {
+        EXPECT_EQ(PlayerProperties::GetKills(Me()), 0);
+        PlayerProperties::PostKill(Me(), 2);
+        PlayerProperties::PostDeaths(Me(), 1);
+        PlayerProperties::PostScore(Me(), 50);
+        PlayerProperties::PostScore(Me(), 25);
+        EXPECT_EQ(PlayerProperties::GetKills(Me()), 2) << "own writes show in the local copy at once";
+        EXPECT_EQ(PlayerProperties::GetDeaths(Me()), 1);
+        EXPECT_EQ(PlayerProperties::GetPlayerScore(Me()), 75);
+        PlayerProperties::PostKill(Other(1), 1);
+        EXPECT_EQ(Errors(0, "only the owner writes"), 1u);
+    });
+    room.Step(5);
+    room.With(1, [&](net::NetworkClient& c) {
+        EXPECT_EQ(PlayerProperties::GetKills(c.LocalPlayer()), 0);
+        EXPECT_EQ(PlayerProperties::GetPlayerScore(c.FindPlayer(room.client(0).LocalActorNr())), 75);
+    });
 
-    Me().customProperties["Deaths"] = Value("three");
-    EXPECT_EQ(PlayerProperties::GetDeaths(&Me()), 0);
-    EXPECT_EQ(Errors("Property 'Deaths' holds a string"), 1u);
-
-    Runtime other(test::CoreOptions("other"));
-    auto bob = service.Join(other, "Bob");
-    const RoomPlayer* remote = local->Find(bob->actor);
-    ASSERT_NE(remote, nullptr);
-    PlayerProperties::PostKill(remote, 1);
-    EXPECT_EQ(Errors("only the owner writes"), 1u);
-    service.Pump();
-    EXPECT_EQ(PlayerProperties::GetKills(bob->Find(bob->actor)), 0);
+    SetOwn(1, {{"Deaths", Value("three")}});
+    room.With(0, [&](net::NetworkClient&) { EXPECT_EQ(PlayerProperties::GetDeaths(Other(1)), 0); });
+    EXPECT_EQ(Errors(0, "Property 'Deaths' holds a string"), 1u);
 }
 
 TEST_F(RoomTest, NamesRolesAndTeamDisplay) {
-    EXPECT_EQ(PlayerProperties::NickNameAndRole(&Me()), "Ann");
-    Me().customProperties["UserRole"] = Value("");
-    EXPECT_EQ(PlayerProperties::NickNameAndRole(&Me()), "<b></b> Ann");
-    Me().customProperties["UserRole"] = Value(" <color=#FF0000FF>[Admin]</color>");
-    EXPECT_EQ(PlayerProperties::NickNameAndRole(&Me()), "<b> <color=#FF0000FF>[Admin]</color></b> Ann");
+    room.With(0, [&](net::NetworkClient&) { EXPECT_EQ(PlayerProperties::NickNameAndRole(Other(1)), "Bob"); });
+    SetOwn(1, {{"UserRole", Value("")}});
+    room.With(0, [&](net::NetworkClient&) {
+        EXPECT_EQ(PlayerProperties::NickNameAndRole(Other(1)), "<b></b> Bob");
+    });
+    SetOwn(1, {{"UserRole", Value(" <color=#FF0000FF>[Admin]</color>")}});
+    room.With(0, [&](net::NetworkClient&) {
+        EXPECT_EQ(PlayerProperties::NickNameAndRole(Other(1)),
+                  "<b> <color=#FF0000FF>[Admin]</color></b> Bob");
 
-    EXPECT_EQ(PlayerProperties::GetName(GameMode::TDM), "Team Death Match");
-    EXPECT_EQ(PlayerProperties::GetName(GameMode::FFA), "Free For All");
-    EXPECT_EQ(PlayerProperties::GetName(GameMode::CTF), "Capture The Flag");
-    EXPECT_EQ(PlayerProperties::GetName(GameMode::DM), "DM");
+        EXPECT_EQ(PlayerProperties::GetName(GameMode::TDM), "Team Death Match");
+        EXPECT_EQ(PlayerProperties::GetName(GameMode::FFA), "Free For All");
+        EXPECT_EQ(PlayerProperties::GetName(GameMode::CTF), "Capture The Flag");
+        EXPECT_EQ(PlayerProperties::GetName(GameMode::DM), "DM");
 
-    gx_GameData* data = gx_GameData::Instance();
-    ASSERT_NE(data, nullptr);
-    data->Team1Name = "Blue";
-    EXPECT_EQ(PlayerProperties::GetTeamName(Team::Delta), "Blue");
-    EXPECT_EQ(PlayerProperties::GetTeamName(Team::Recon), data->Team2Name);
-    EXPECT_EQ(PlayerProperties::GetTeamName(Team::All), "Global");
-    EXPECT_EQ(PlayerProperties::GetTeamName(Team::None), "Global");
-    EXPECT_EQ(PlayerProperties::GetTeamColor(Team::Recon).g, data->Team2Color.g);
-    const Color white = PlayerProperties::GetTeamColor(Team::None);
-    EXPECT_EQ(white.r + white.g + white.b + white.a, 4.0f);
+        gx_GameData* data = gx_GameData::Instance();
+        ASSERT_NE(data, nullptr);
+        data->Team1Name = "Blue";
+        EXPECT_EQ(PlayerProperties::GetTeamName(Team::Delta), "Blue");
+        EXPECT_EQ(PlayerProperties::GetTeamName(Team::Recon), data->Team2Name);
+        EXPECT_EQ(PlayerProperties::GetTeamName(Team::All), "Global");
+        EXPECT_EQ(PlayerProperties::GetTeamName(Team::None), "Global");
+        EXPECT_EQ(PlayerProperties::GetTeamColor(Team::Recon).g, data->Team2Color.g);
+        const Color white = PlayerProperties::GetTeamColor(Team::None);
+        EXPECT_EQ(white.r + white.g + white.b + white.a, 4.0f);
+    });
 }
 
 TEST_F(CoreTest, StoredPlayerClassIsOnlyTrustedInRange) {
@@ -123,65 +147,75 @@ TEST_F(CoreTest, StoredPlayerClassIsOnlyTrustedInRange) {
 }
 
 TEST_F(RoomTest, GameModeIsCachedPerComponentOnceItMatches) {
-    auto* a = runtime.CreateGameObject("a")->AddComponent<Helper>();
     struct Step {
-        std::optional<Value> mode;
+        Value mode;
         GameMode expected;
         bool cached;
     } steps[] = {
-        {std::nullopt, GameMode::FFA, false},      {Value("XYZ"), GameMode::FFA, false},
+        {Value(), GameMode::FFA, false},           {Value("XYZ"), GameMode::FFA, false},
         {Value(int32_t{2}), GameMode::FFA, false},  // wrong type: logged, not cached
         {Value("CTF"), GameMode::CTF, true},       {Value("TDM"), GameMode::CTF, true},  // never invalidated
     };
+    Helper* a = nullptr;
+    room.With(0, [&](net::NetworkClient&) { a = ann().CreateGameObject("a")->AddComponent<Helper>(); });
     for (const Step& s : steps) {
-        local->room.erase("GameMode");
-        if (s.mode) local->room["GameMode"] = *s.mode;
-        EXPECT_EQ(a->GetGameMode(), s.expected);
-        EXPECT_EQ(a->GameModeDownloaded, s.cached);
+        room.With(0, [&](net::NetworkClient& c) { c.SetRoomProperties({{"GameMode", s.mode}}); });
+        room.Step(3);
+        room.With(0, [&](net::NetworkClient&) {
+            EXPECT_EQ(a->GetGameMode(), s.expected);
+            EXPECT_EQ(a->GameModeDownloaded, s.cached);
+        });
     }
-    auto* b = runtime.CreateGameObject("b")->AddComponent<Helper>();
-    EXPECT_EQ(b->GetGameMode(), GameMode::TDM) << "each instance has its own cache";
-    local->room["GameMode"] = Value("FFA");
-    EXPECT_TRUE(runtime.CreateGameObject("c")->AddComponent<Helper>()->isOneTeamMode());
-
-    local->joined = false;
-    auto* d = runtime.CreateGameObject("d")->AddComponent<Helper>();
-    EXPECT_EQ(d->GetGameMode(), GameMode::FFA);
-    EXPECT_FALSE(d->GameModeDownloaded) << "nothing is cached outside a room";
+    room.With(0, [&](net::NetworkClient& c) {
+        auto* b = ann().CreateGameObject("b")->AddComponent<Helper>();
+        EXPECT_EQ(b->GetGameMode(), GameMode::TDM) << "each instance has its own cache";
+        c.SetRoomProperties({{"GameMode", Value("FFA")}});
+        EXPECT_TRUE(ann().CreateGameObject("c")->AddComponent<Helper>()->isOneTeamMode());
+        c.LeaveRoom();
+    });
+    room.Step(5);
+    room.With(0, [&](net::NetworkClient&) {
+        auto* d = ann().CreateGameObject("d")->AddComponent<Helper>();
+        EXPECT_EQ(d->GetGameMode(), GameMode::FFA);
+        EXPECT_FALSE(d->GameModeDownloaded) << "nothing is cached outside a room";
+    });
 }
 
-TEST_F(RoomTest, LocalNameTeamsAndPlayerObjects) {
-    auto* h = runtime.CreateGameObject("h")->AddComponent<Helper>();
-    EXPECT_EQ(h->LocalName(), "Ann");
-    EXPECT_TRUE(h->isRoomReady());
-    Runtime other(test::CoreOptions("other"));
-    auto bob = service.Join(other, "Bob");
-    auto cid = service.Join(other, "Cid");
-    Me().customProperties["Team"] = Value("Delta");
-    local->Find(bob->actor)->customProperties["Team"] = Value("Recon");
-    local->Find(cid->actor)->customProperties["Team"] = Value("Delta");
+TEST_F(RoomTest, LocalNameTeamsViewsAndPlayerObjects) {
+    SetOwn(0, {{"Team", Value("Delta")}});
+    SetOwn(1, {{"Team", Value("Recon")}});
+    SetOwn(2, {{"Team", Value("Delta")}});
+    room.With(0, [&](net::NetworkClient& c) {
+        auto* h = ann().CreateGameObject("h")->AddComponent<Helper>();
+        EXPECT_EQ(h->LocalName(), "Ann");
+        EXPECT_TRUE(h->isRoomReady());
+        std::vector<std::string> names;
+        for (net::Player p : PlayerProperties::GetPlayersInTeam(Team::Delta))
+            names.push_back(p.NickName());
+        EXPECT_EQ(names, (std::vector<std::string>{"Ann", "Cid"}));
+        EXPECT_EQ(h->GetPlayersInTeam("Recon").size(), 1u);
+        EXPECT_EQ(h->PlayerList.size(), 1u);
+        EXPECT_EQ(h->myTeam(), "Delta");
+        EXPECT_TRUE(PlayerProperties::isTeamMate(Other(2)));
+        EXPECT_FALSE(PlayerProperties::isTeamMate(Other(1)));
 
-    std::vector<std::string> names;
-    for (const RoomPlayer* p : PlayerProperties::GetPlayersInTeam(Team::Delta))
-        names.push_back(p->nickName);
-    EXPECT_EQ(names, (std::vector<std::string>{"Ann", "Cid"}));
-    EXPECT_EQ(h->GetPlayersInTeam("Recon").size(), 1u);
-    EXPECT_EQ(h->PlayerList.size(), 1u);
-    EXPECT_EQ(h->myTeam(), "Delta");
-    EXPECT_TRUE(PlayerProperties::isTeamMate(local->Find(cid->actor)));
-    EXPECT_FALSE(PlayerProperties::isTeamMate(local->Find(bob->actor)));
+        GameObject* bobObject = ann().CreateGameObject("Bob");
+        EXPECT_EQ(h->FindNetworkPlayer(Other(1)), bobObject);
+        EXPECT_EQ(h->FindNetworkPlayer(Other(2)), nullptr);
 
-    GameObject* bobObject = runtime.CreateGameObject("Bob");
-    EXPECT_EQ(h->FindNetworkPlayer(local->Find(bob->actor)), bobObject);
-    EXPECT_EQ(h->FindNetworkPlayer(local->Find(cid->actor)), nullptr);
-
-    local->connected = false;
-    EXPECT_EQ(h->LocalName(), "None");
-    EXPECT_FALSE(h->isRoomReady());
-    EXPECT_TRUE(PlayerProperties::GetPlayersInTeam(Team::Delta).empty());
+        EXPECT_FALSE(h->isMine()) << "no view";
+        GameObject* root = ann().CreateGameObject("Soldier");
+        GameObject* child = ann().CreateGameObject("Body");
+        child->transform().SetParent(&root->transform());
+        auto* view = child->AddComponent<net::NetView>();
+        view->viewId = 5;
+        EXPECT_EQ(h->GetNetworkView(root), view);
+        EXPECT_EQ(h->GetNetworkView(nullptr), nullptr);
+        (void)c;
+    });
 }
 
-TEST_F(RoomTest, RoomScoreReadsPerTeam) {
+TEST(RoomScoreTest, RoomScoreReadsPerTeam) {
     ValueTable room{{"Team1Score", Value(int32_t{4})}, {"Team2Score", Value(int32_t{7})}};
     EXPECT_EQ(PlayerProperties::GetRoomScore(room, Team::Delta), 4);
     EXPECT_EQ(PlayerProperties::GetRoomScore(room, Team::Recon), 7);
@@ -190,68 +224,70 @@ TEST_F(RoomTest, RoomScoreReadsPerTeam) {
     EXPECT_EQ(PlayerProperties::GetRoomScore({}, Team::Delta), 0);
 }
 
-// Two clients in one room, each with its own runtime.
+// Two clients of one room, each with its own runtime, over the room service.
 TEST(TwoClientRoom, CountersAndTeamScoresReadBackOnBothClients) {
-    test::FakeRoomService service;
-    Runtime a(test::CoreOptions("a")), b(test::CoreOptions("b"));
-    auto ca = service.Join(a, "Ann");
-    auto cb = service.Join(b, "Bob");
-    {
-        Runtime::Scope s(a);
-        RoomConnection::Install(ca);
-    }
-    {
-        Runtime::Scope s(b);
-        RoomConnection::Install(cb);
-    }
-    auto on = [](Runtime& rt, auto fn) {
-        Runtime::Scope s(rt);
-        fn();
+    test::RoomCluster room({"Ann", "Bob"});
+    ASSERT_TRUE(room.Gather("match"));
+    auto score = [&](int i, Team t) {
+        return PlayerProperties::GetRoomScore(room.client(i).RoomProperties(), t);
+    };
+    auto settled = [&] {
+        for (int i = 0; i < 2; ++i)
+            if (room.With(i, [](net::NetworkClient&) {
+                    return Runtime::Get().Service<TeamScoreWriter>().pending(Team::Delta) +
+                           Runtime::Get().Service<TeamScoreWriter>().pending(Team::Recon);
+                }) != 0)
+                return false;
+        return true;
     };
 
-    on(a, [&] {
-        PlayerProperties::PostKill(ca->LocalPlayer(), 1);
-        PlayerProperties::PostScore(ca->LocalPlayer(), 50);
+    room.With(0, [](net::NetworkClient& c) {
+        PlayerProperties::PostKill(c.LocalPlayer(), 1);
+        PlayerProperties::PostScore(c.LocalPlayer(), 50);
         PlayerProperties::SetTeamScore(Team::Delta);
     });
-    on(b, [&] {
-        PlayerProperties::PostDeaths(cb->LocalPlayer(), 1);
-        PlayerProperties::SetTeamScore(Team::Delta);  // the same team at the same moment
+    room.With(1, [](net::NetworkClient& c) {
+        PlayerProperties::PostDeaths(c.LocalPlayer(), 1);
+        PlayerProperties::SetTeamScore(Team::Delta);  // the same team in the same frame
         PlayerProperties::SetTeamScore(Team::Recon);
     });
-    service.Pump();
-
-    for (auto* c : {ca.get(), cb.get()}) {
-        EXPECT_EQ(PlayerProperties::GetKills(c->Find(ca->actor)), 1);
-        EXPECT_EQ(PlayerProperties::GetPlayerScore(c->Find(ca->actor)), 50);
-        EXPECT_EQ(PlayerProperties::GetDeaths(c->Find(cb->actor)), 1);
-        EXPECT_EQ(PlayerProperties::GetRoomScore(c->RoomProperties(), Team::Delta), 2)
-            << "both increases count";
-        EXPECT_EQ(PlayerProperties::GetRoomScore(c->RoomProperties(), Team::Recon), 1);
+    ASSERT_TRUE(room.StepUntil(settled));
+    room.Step(5);
+    const int32_t ann = room.client(0).LocalActorNr(), bob = room.client(1).LocalActorNr();
+    for (int i = 0; i < 2; ++i) {
+        room.With(i, [&](net::NetworkClient& c) {
+            EXPECT_EQ(PlayerProperties::GetKills(c.FindPlayer(ann)), 1) << i;
+            EXPECT_EQ(PlayerProperties::GetPlayerScore(c.FindPlayer(ann)), 50) << i;
+            EXPECT_EQ(PlayerProperties::GetDeaths(c.FindPlayer(bob)), 1) << i;
+        });
+        EXPECT_EQ(score(i, Team::Delta), 2) << "both increases count, seen by client " << i;
+        EXPECT_EQ(score(i, Team::Recon), 1) << i;
     }
-    EXPECT_EQ(service.refusals, 1u) << "the second writer lost the race once and retried";
 
     // Bursts from both sides while writes are in flight are batched and all count.
-    on(a, [&] {
+    room.With(0, [](net::NetworkClient&) {
         for (int i = 0; i < 3; ++i)
             PlayerProperties::SetTeamScore(Team::Recon);
-        EXPECT_EQ(a.Service<TeamScoreWriter>().pending(Team::Recon), 3);
+        EXPECT_EQ(Runtime::Get().Service<TeamScoreWriter>().pending(Team::Recon), 3);
     });
-    on(b, [&] {
+    room.With(1, [](net::NetworkClient&) {
         PlayerProperties::SetTeamScore(Team::Recon);
         PlayerProperties::SetTeamScore(Team::All);  // any non-Delta team scores for Recon
     });
-    service.Pump();
-    EXPECT_EQ(PlayerProperties::GetRoomScore(ca->RoomProperties(), Team::Recon), 6);
-    EXPECT_EQ(PlayerProperties::GetRoomScore(cb->RoomProperties(), Team::Recon), 6);
-    on(a, [&] { EXPECT_EQ(a.Service<TeamScoreWriter>().pending(Team::Recon), 0); });
+    room.Step(1);
+    room.With(0, [](net::NetworkClient&) { PlayerProperties::SetTeamScore(Team::Recon); });
+    ASSERT_TRUE(room.StepUntil(settled));
+    room.Step(5);
+    EXPECT_EQ(score(0, Team::Recon), 7);
+    EXPECT_EQ(score(1, Team::Recon), 7);
+    EXPECT_EQ(score(0, Team::Delta), 2);
 }
 
 TEST_F(CoreTest, TeamScoreOutsideARoomIsDroppedWithAWarning) {
     PlayerProperties::SetTeamScore(Team::Delta);
     EXPECT_TRUE(runtime.log().Contains("Team score not written: not in a room"));
     EXPECT_EQ(runtime.Service<TeamScoreWriter>().pending(Team::Delta), 0);
-    PlayerProperties::PostKill(nullptr, 1);
+    PlayerProperties::PostKill(net::Player(), 1);
     EXPECT_TRUE(runtime.log().Contains("Kills not written"));
 }
 
