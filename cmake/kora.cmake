@@ -8,23 +8,19 @@ function(kora_library name)
     return()
   endif()
   add_library(${name} STATIC ${sources})
-  # Our own libraries are always linked whole, also transitively, so a target never sees one both ways.
-  set(deps)
-  foreach(dep ${ARG_DEPS})
-    if(dep MATCHES "^kora_")
-      list(APPEND deps "$<LINK_LIBRARY:WHOLE_ARCHIVE,${dep}>")
-    else()
-      list(APPEND deps ${dep})
-    endif()
-  endforeach()
-  target_link_libraries(${name} PUBLIC kora_options ${deps} PRIVATE ${ARG_PRIVATE_DEPS})
+  target_link_libraries(${name} PUBLIC kora_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  set_property(GLOBAL APPEND PROPERTY KORA_LIBRARIES ${name})
 endfunction()
 
-# Link game and platform libraries so that no registration is dropped by the linker.
+# Link game and platform libraries so that no registration is dropped by the linker: every one of our
+# libraries that ends up on the target's link line (directly or through another) is linked whole. A library
+# linked whole must appear once: list dependents before their dependencies (kora_ui before kora_engine),
+# in DEPS as well, or just the top library.
 function(kora_link_whole target)
-  foreach(lib ${ARGN})
-    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
-  endforeach()
+  target_link_libraries(${target} PRIVATE ${ARGN})
+  get_property(all GLOBAL PROPERTY KORA_LIBRARIES)
+  string(JOIN "," libs ${all})
+  set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE "WHOLE_ARCHIVE,${libs}")
 endfunction()
 
 # kora_test(NAME LIBS...): one GoogleTest binary of every .cpp in the calling folder.

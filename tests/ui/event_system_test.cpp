@@ -1,5 +1,7 @@
 // Pointer routing: hit order, canvas groups, pointer ids, drags, and elements hidden while pressed.
 
+#include "platform/media/input.h"
+#include "platform/media/input_state.h"
 #include "ui_fixture.h"
 
 namespace kora::test {
@@ -220,6 +222,22 @@ TEST_F(UiTest, MousePointerKeepsHoverAndTooManyFingersAreRefused) {
         Pointer(id, P::Down, Vector2(500, 500));
     EXPECT_TRUE(rt.log().Contains("pointer 15 ignored"));
     EXPECT_FALSE(events().IsPointerPressed(15));
+}
+
+}  // namespace
+}  // namespace kora::test
+
+namespace kora::test {
+namespace {
+
+TEST_F(UiTest, FingersOfTheInputModelReachTheElementsUnderThem) {
+    Recorded("A", Rect(100, 100, 100, 50));
+    events();  // the event system reads the runtime's input model by default
+    Input::state().TouchBegin(3, Vector2(150, 120));
+    rt.Tick(0.02f);
+    Input::state().TouchEnd(3);
+    rt.Tick(0.02f);
+    EXPECT_EQ(journal(), "A.enter#3 A.down#3 A.up#3 A.click#3 A.exit#3");
 }
 
 }  // namespace

@@ -5,6 +5,9 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/runtime.h"
+#include "platform/media/input.h"
+#include "platform/media/input_state.h"
+#include "platform/media/screen.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/graphic.h"
@@ -74,8 +77,24 @@ void Send(GameObject* object, bool evenIfHidden, Fn&& fn) {
 
 }  // namespace
 
+static_assert(static_cast<int>(PointerSample::Kind::Cancel) == static_cast<int>(PointerPhase::Cancel) &&
+                  static_cast<int>(PointerSample::Kind::Up) == static_cast<int>(PointerPhase::Up) &&
+                  static_cast<int>(PointerSample::Kind::Move) == static_cast<int>(PointerPhase::Move),
+              "input samples and pointer phases share their order");
+
 EventSystem::EventSystem() : runtime_(Runtime::Get()) {
     runtime_.AddSystem(this);
+    // By default the pointers come from the runtime's input model (fingers by id, the mouse as -1), laid out
+    // on its screen; tests and presenters may replace the source.
+    source_ = [samples = std::vector<PointerSample>{}](EventSystem& es) mutable {
+        UiScreen::Current().SetSize(static_cast<float>(Screen::width()),
+                                    static_cast<float>(Screen::height()));
+        samples.clear();
+        Input::state().GetPointerSamples(samples);
+        for (const PointerSample& s : samples) {
+            es.Feed({s.pointerId, static_cast<PointerPhase>(s.kind), s.position});
+        }
+    };
 }
 
 EventSystem::~EventSystem() {

@@ -40,6 +40,12 @@ void GuiSystem::OnBeginGUI() {
     BeginPass();
 }
 
+void GuiSystem::OnComponentGUI(Component& /*component*/) {
+    color = Color::white;
+    depth = 0;
+    skin = nullptr;
+}
+
 void GuiSystem::OnEndGUI() {
     endedFrame_ = runtime_.time().frameCount;
     skin = nullptr;  // skins belong to the components that set them

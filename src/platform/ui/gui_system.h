@@ -2,7 +2,8 @@
 // The immediate-mode GUI of one runtime. Each frame's GUI pass starts a fresh draw list; the draws of
 // OnGUI hooks are appended in call order and stay readable until the next pass, for tests and for the
 // presenter (which draws them in presentation order: higher depth first, call order within a depth).
-// GUI state (colour, depth, skin) resets at the start of each pass. A draw outside the pass is an error,
+// GUI state (colour, depth, skin) resets before each component's OnGUI, so one component's settings never
+// leak into the next. A draw outside the pass is an error,
 // logged once per frame, and dropped. The list reuses its storage from frame to frame.
 
 #include <span>
@@ -40,6 +41,7 @@ class GuiSystem : public RuntimeSystem {
 
     void OnBeginGUI() override;
     void OnEndGUI() override;
+    void OnComponentGUI(Component& component) override;
 
   private:
     void BeginPass();
