@@ -40,7 +40,7 @@ function(kora_test name)
   kora_link_whole(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE kora_options GTest::gtest GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    PROPERTIES ENVIRONMENT "KORA_CONTENT=${PROJECT_SOURCE_DIR}/content")
+    PROPERTIES ENVIRONMENT "KORA_CONTENT=${PROJECT_SOURCE_DIR}/content;KORA_NAV_CACHE=${PROJECT_BINARY_DIR}/test-navmesh-cache")
 endfunction()
 
 # kora_bench(NAME SOURCES... LIBS lib...): a Google Benchmark binary, built by the `benchmarks` target.
