@@ -1,0 +1,45 @@
+#pragma once
+// The local player's in-match menu logic used by the match flow: team join (manual and automatic),
+// spectator mode, the round-over flag, team counts, the free-for-all leader and leaving the room.
+#include <string>
+#include <vector>
+
+#include "core/managed_behaviour.h"
+#include "platform/net/player.h"
+
+namespace kora {
+
+class gx_RoomMenu : public gx_ManagedBehaviour {
+  public:
+    GX_MANAGED_TICKS(gx_RoomMenu)
+    static gx_RoomMenu* Instance();
+
+    bool isPlaying = false;
+    bool isFinish = false;
+    bool SpectatorMode = false;
+    bool AutoTeamSelection = false;
+    bool CanSpawn = false;
+    bool AlredyAuto = false;
+    std::vector<net::Player> FFAPlayerSort;
+    std::string PlayerStar;
+    GameMode Mode = GameMode::FFA;
+
+    void JoinTeam(int id);
+    void AutoTeam();
+    void LeftOfRoom();
+    int GetPlayerInDeltaCount();
+    int GetPlayerInReconCount();
+    // The first of FFAPlayerSort, or the local player when the list is empty.
+    net::Player GetPlayerStar() const;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnUpdate() override;
+
+  private:
+    void OnLeftRoom();
+    bool ready_ = false;
+};
+
+}  // namespace kora

@@ -1,0 +1,130 @@
+#include "match/room_settings.h"
+
+#include "core/game_data.h"
+#include "core/game_texts.h"
+#include "core/network_callbacks.h"
+#include "core/player_properties.h"
+#include "core/properties_keys.h"
+#include "core/property_values.h"
+#include "match/game_manager.h"
+#include "match/match_instance.h"
+#include "match/room_menu.h"
+#include "match/round_time.h"
+#include "match/ui_references.h"
+#include "platform/engine/component_registry.h"
+#include "platform/engine/string_format.h"
+#include "platform/net/network_client.h"
+
+namespace kora {
+
+KORA_COMPONENT(gx_RoomSettings) {
+    d.Field("MaxKills", &gx_RoomSettings::MaxKills);
+}
+
+gx_RoomSettings* gx_RoomSettings::Instance() {
+    return FindMatchInstance<gx_RoomSettings>();
+}
+
+void gx_RoomSettings::Awake() {
+    if (!isRoomReady()) return;
+    gx_ManagedBehaviour::Awake();
+    ready_ = true;
+    RoomMenu = GetComponent<gx_RoomMenu>();
+    TimeManager = GetComponent<gx_RoundTime>();
+    UIReferences = gx_UIReferences::Instance();
+    ResetRoom();
+    GetRoomInfo();
+}
+
+void gx_RoomSettings::OnEnable() {
+    gx_ManagedBehaviour::OnEnable();
+    gx_NetworkCallbacks::RoomPropertiesUpdate().Add(
+        this, [this](const net::ValueTable& changed) { OnRoomPropertiesUpdate(changed); });
+}
+
+void gx_RoomSettings::OnDisable() {
+    gx_NetworkCallbacks::RemoveOwner(this);
+    gx_ManagedBehaviour::OnDisable();
+}
+
+void gx_RoomSettings::ResetRoom() {
+    net::NetworkClient& client = net::NetworkClient::Get();
+    if (!client.InRoom()) return;
+    if (client.IsMasterClient())
+        client.SetRoomProperties(
+            {{std::string(PropertiesKeys::Team1Score), 0}, {std::string(PropertiesKeys::Team2Score), 0}});
+    gx_GameData* data = gx_GameData::Instance();
+    client.LocalPlayer().SetCustomProperties(
+        {{std::string(PropertiesKeys::TeamKey), std::string("None")},
+         {std::string(PropertiesKeys::KillsKey), 0},
+         {std::string(PropertiesKeys::DeathsKey), 0},
+         {std::string(PropertiesKeys::ScoreKey), 0},
+         {std::string(PropertiesKeys::UserRole), data ? data->RolePrefix() : ""}});
+}
+
+void gx_RoomSettings::GetRoomInfo() {
+    m_GameMode = GetGameMode();
+    gx_GameManager* manager = gx_GameManager::Instance();
+    if (manager != nullptr) {
+        if (m_GameMode == GameMode::TDM || m_GameMode == GameMode::FFA)
+            manager->SetGameState(MatchState::Starting);
+        else if (m_GameMode == GameMode::CTF)
+            manager->WaitForPlayers(2);
+    }
+    const net::ValueTable& props = net::NetworkClient::Get().RoomProperties();
+    if (gx_RoundTime* clock = TimeManager.get())
+        clock->m_RoundStyle =
+            static_cast<RoundStyle>(PropertyValues::Int(props, PropertiesKeys::RoomRoundKey, 1));
+    if (gx_RoomMenu* menu = RoomMenu.get())
+        menu->AutoTeamSelection = PropertyValues::Bool(props, PropertiesKeys::TeamSelectionKey, false);
+    MaxKills = PropertyValues::Int(props, PropertiesKeys::RoomMaxKills, MaxKills);
+}
+
+void gx_RoomSettings::OnUpdate() {
+    if (!ready_ || m_GameMode != GameMode::FFA) return;
+    gx_UIReferences* hud = UIReferences.get();
+    gx_RoomMenu* menu = RoomMenu.get();
+    if (hud == nullptr || menu == nullptr) return;
+    if (Text* label = hud->FFAScoreText.get())
+        label->text = Format(gx_GameTexts::PlayerStart, menu->PlayerStar);
+}
+
+void gx_RoomSettings::OnRoomPropertiesUpdate(const net::ValueTable& changed) {
+    if (changed.count(std::string(PropertiesKeys::Team1Score)))
+        Team_1_Score = PlayerProperties::GetRoomScore(changed, Team::Delta);
+    if (changed.count(std::string(PropertiesKeys::Team2Score)))
+        Team_2_Score = PlayerProperties::GetRoomScore(changed, Team::Recon);
+    if (gx_UIReferences* hud = UIReferences.get()) {
+        if (Text* t = hud->Team1ScoreText.get()) t->text = std::to_string(Team_1_Score);
+        if (Text* t = hud->Team2ScoreText.get()) t->text = std::to_string(Team_2_Score);
+    }
+    CheckScore();
+}
+
+void gx_RoomSettings::CheckScore() {
+    if (MaxKills < 1) return;
+    gx_RoundTime* clock = TimeManager.get();
+    if (clock == nullptr) return;
+    if (m_GameMode == GameMode::FFA) {
+        // Bots join this check with the bot manager.
+        gx_RoomMenu* menu = RoomMenu.get();
+        const net::Player top = menu != nullptr ? menu->GetPlayerStar() : net::Player();
+        if (top.IsValid() && PlayerProperties::GetKills(top) >= MaxKills) clock->FinishRound();
+        return;
+    }
+    if (Team_1_Score >= MaxKills) clock->FinishRound();
+    if (Team_2_Score >= MaxKills) clock->FinishRound();
+}
+
+std::string gx_RoomSettings::GetWinnerName() {
+    if (m_GameMode == GameMode::FFA) {
+        gx_RoomMenu* menu = RoomMenu.get();
+        return menu != nullptr ? menu->PlayerStar : std::string();
+    }
+    gx_GameData* data = gx_GameData::Instance();
+    if (Team_1_Score > Team_2_Score) return data != nullptr ? data->Team1Name : "Delta";
+    if (Team_1_Score < Team_2_Score) return data != nullptr ? data->Team2Name : "Recon";
+    return std::string(gx_GameTexts::NoOneWonName);
+}
+
+}  // namespace kora

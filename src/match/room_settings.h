@@ -1,0 +1,43 @@
+#pragma once
+// The room's options as the match reads them at scene start, the local mirror of the team scores, the
+// kill-limit check and the winner's name.
+#include <string>
+
+#include "core/managed_behaviour.h"
+
+namespace kora {
+
+class gx_RoomMenu;
+class gx_RoundTime;
+class gx_UIReferences;
+
+class gx_RoomSettings : public gx_ManagedBehaviour {
+  public:
+    GX_MANAGED_TICKS(gx_RoomSettings)
+    static gx_RoomSettings* Instance();
+
+    int Team_1_Score = 0;
+    int Team_2_Score = 0;
+    int MaxKills = 0;
+    GameMode m_GameMode = GameMode::FFA;
+    Ref<gx_RoomMenu> RoomMenu;
+    Ref<gx_RoundTime> TimeManager;
+    Ref<gx_UIReferences> UIReferences;
+
+    // The master zeroes the team scores; every client resets its own team and counters.
+    void ResetRoom();
+    void GetRoomInfo();
+    void CheckScore();
+    std::string GetWinnerName();
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnUpdate() override;
+
+  private:
+    void OnRoomPropertiesUpdate(const net::ValueTable& changed);
+    bool ready_ = false;
+};
+
+}  // namespace kora

@@ -1,0 +1,43 @@
+#pragma once
+// The match scene's HUD: the labels and panels the match flow drives (clock, team scores, waiting label,
+// final panel with its countdown, crosshair, black overlay). Headless it is plain data tests read.
+#include <string>
+
+#include "core/match_types.h"
+#include "core/network_helper.h"
+#include "platform/ui/canvas_group.h"
+#include "platform/ui/text.h"
+
+namespace kora {
+
+class gx_UIReferences : public gx_NetworkHelper {
+  public:
+    static gx_UIReferences* Instance();
+
+    Ref<Text> TimeText;
+    Ref<Text> Team1ScoreText;
+    Ref<Text> Team2ScoreText;
+    Ref<Text> FFAScoreText;
+    Ref<Text> WaitingPlayersText;
+    Ref<GameObject> FinalUI;
+    Ref<Text> FinalUIText;
+    Ref<Text> FinalWinnerText;
+    Ref<Text> FinalCountText;
+    Ref<GameObject> Crosshair;
+    Ref<CanvasGroup> FinalFadeAlpha;  // the black overlay
+    bool inTeam = false;
+
+    void SetWaitingPlayersText(const std::string& text, bool show);
+    void SetFinalText(RoundStyle style, const std::string& winner);
+    void SetCountDown(int count);
+    // New round: hide the final panel and offer the team choice again.
+    void ResetRound();
+    void ShowCrosshair(bool show);
+    void FinalFade(bool fadein, bool goToLobby, float delay);
+
+  private:
+    Sequence Fade(bool fadein, bool goToLobby, float delay);
+    SequenceHandle fade_{};
+};
+
+}  // namespace kora

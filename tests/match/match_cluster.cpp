@@ -1,0 +1,106 @@
+#include "match_cluster.h"
+
+#include "core/game_data.h"
+#include "core/properties_keys.h"
+
+namespace kora::test {
+
+MatchCluster::MatchCluster(int clients, float dt) : dt_(dt) {
+    auto content = std::make_shared<ContentLibrary>(std::string(KORA_SOURCE_DIR) + "/content");
+    embedded_ = std::make_shared<net::EmbeddedService>(net::ServiceOptions{}, [this] { return now_; });
+    net::NetworkSettings settings;
+    settings.embedded = embedded_;
+    settings.clock = [this] { return now_; };
+    for (int i = 0; i < clients; ++i) {
+        RuntimeOptions ro;
+        ro.name = "client" + std::to_string(i);
+        ro.consoleLog = false;
+        ro.seed = static_cast<uint64_t>(i + 1);
+        ro.content = content;
+        runtimes_.push_back(std::make_unique<Runtime>(ro));
+        Runtime::Scope scope(*runtimes_.back());
+        auto& client = runtimes_.back()->Service<net::NetworkClient>();
+        client.SetSettings(settings);
+        client.SetNickName("player" + std::to_string(i));
+        // The lobby scene of this content: the match goes back to it.
+        if (gx_GameData* data = gx_GameData::Instance()) data->MainMenuScene = "Lobby";
+        runtimes_.back()->scenes().LoadSceneNow("Lobby");
+        clients_.push_back(&client);
+    }
+}
+
+MatchCluster::~MatchCluster() {
+    for (int i = 0; i < size(); ++i)
+        With(i, [&] { client(i).Disconnect(); });
+    runtimes_.clear();
+}
+
+void MatchCluster::Step(int frames) {
+    for (int f = 0; f < frames; ++f) {
+        now_ += dt_;
+        for (auto& rt : runtimes_)
+            rt->Tick(dt_);
+    }
+}
+
+bool MatchCluster::StepUntil(const std::function<bool()>& done, int maxFrames) {
+    for (int f = 0; f < maxFrames; ++f) {
+        if (done()) return true;
+        Step();
+    }
+    return done();
+}
+
+bool MatchCluster::Enter(int i, const RoomSetup& setup, const std::string& room) {
+    net::NetworkClient& c = client(i);
+    With(i, [&] { c.ConnectUsingSettings(); });
+    if (!StepUntil([&] { return c.IsConnectedAndReady(); })) return false;
+    if (i == 0) {
+        net::RoomOptions options;
+        options.MaxPlayers = 8;
+        options.CustomRoomProperties = {
+            {std::string(PropertiesKeys::TimeRoomKey), setup.timeRoom},
+            {std::string(PropertiesKeys::GameModeKey), setup.mode},
+            {std::string(PropertiesKeys::SceneNameKey), std::string("Harbor")},
+            {std::string(PropertiesKeys::RoomRoundKey), static_cast<int32_t>(setup.style)},
+            {std::string(PropertiesKeys::TeamSelectionKey), setup.autoTeam},
+            {std::string(PropertiesKeys::CustomSceneName), std::string("Harbor")},
+            {std::string(PropertiesKeys::RoomMaxKills), setup.maxKills},
+            {std::string(PropertiesKeys::RoomFriendlyFire), false},
+            {std::string(PropertiesKeys::MaxPing), 0},
+            {std::string(PropertiesKeys::RoomPassworld), std::string()},
+            {std::string(PropertiesKeys::WithBotsKey), false}};
+        for (std::string_view key : PropertiesKeys::LobbyKeys)
+            options.CustomRoomPropertiesForLobby.emplace_back(key);
+        With(i, [&] { c.CreateRoom(room, options); });
+    } else {
+        With(i, [&] { c.JoinRoom(room); });
+    }
+    return StepUntil([&] { return c.State() != net::ClientState::Joining; }) && c.InRoom();
+}
+
+void MatchCluster::LoadMap(int i) {
+    With(i, [&] {
+        client(i).SetMessageQueueRunning(false);
+        runtime(i).scenes().LoadSceneNow("Harbor");
+    });
+}
+
+bool MatchCluster::StartAll(const RoomSetup& setup, int n) {
+    if (n < 0) n = size();
+    for (int i = 0; i < n; ++i) {
+        if (!Enter(i, setup)) return false;
+        LoadMap(i);
+        Step(5);
+    }
+    return true;
+}
+
+size_t MatchCluster::LogCount(int i, const std::string& text) {
+    size_t n = 0;
+    for (const auto& line : runtime(i).log().captured())
+        n += line.text.find(text) != std::string::npos;
+    return n;
+}
+
+}  // namespace kora::test
