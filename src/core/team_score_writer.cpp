@@ -13,8 +13,14 @@ namespace kora {
 namespace {
 
 // Hears the room callbacks for the runtime's writer (the room client calls components only).
-class TeamScoreListener : public Component, public net::IInRoomCallbacks, public net::IMatchmakingCallbacks {
+class TeamScoreListener : public Component,
+                          public net::IInRoomCallbacks,
+                          public net::IMatchmakingCallbacks,
+                          public net::IConnectionCallbacks {
   public:
+    void OnDisconnected(net::DisconnectCause /*cause*/) override {
+        runtime().Service<TeamScoreWriter>().OnLeftRoom();
+    }
     void OnRoomPropertiesUpdate(const net::ValueTable& changed) override {
         runtime().Service<TeamScoreWriter>().OnRoomPropertiesUpdate(changed);
     }
@@ -33,6 +39,12 @@ std::string TeamScoreWriter::TokenKey(std::string_view scoreKey) {
 
 void TeamScoreWriter::Add(Team team, int amount) {
     if (team != Team::Delta) team = Team::Recon;
+    if (!net::NetworkClient::Get().InRoom()) {
+        // Also forgets a write that was in flight when the room was lost.
+        OnLeftRoom();
+        Debug::LogWarning("Team score not written: not in a room");
+        return;
+    }
     SlotOf(team).pending += amount;
     if (SlotOf(team).inFlight == 0) Send(team);
 }

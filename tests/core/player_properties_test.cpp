@@ -283,6 +283,29 @@ TEST(TwoClientRoom, CountersAndTeamScoresReadBackOnBothClients) {
     EXPECT_EQ(score(0, Team::Delta), 2);
 }
 
+TEST(TwoClientRoom, AnIncreaseLostWithTheRoomDoesNotBlockLaterOnes) {
+    test::RoomCluster room({"Ann", "Bob"});
+    ASSERT_TRUE(room.Gather("match"));
+    auto pending = [&] {
+        return room.With(0, [](net::NetworkClient&) {
+            return Runtime::Get().Service<TeamScoreWriter>().pending(Team::Delta);
+        });
+    };
+    room.With(0, [](net::NetworkClient& c) {
+        PlayerProperties::SetTeamScore(Team::Delta);
+        c.LeaveRoom();  // with the increase in flight
+    });
+    room.Step(10);
+    EXPECT_EQ(pending(), 0);
+    room.With(0, [](net::NetworkClient& c) { c.JoinRoom("match"); });
+    ASSERT_TRUE(room.StepUntil([&] { return room.client(0).InRoom() && room.client(0).PlayerCount() == 2; }));
+    const int before = PlayerProperties::GetRoomScore(room.client(1).RoomProperties(), Team::Delta);
+    room.With(0, [](net::NetworkClient&) { PlayerProperties::SetTeamScore(Team::Delta); });
+    ASSERT_TRUE(room.StepUntil([&] { return pending() == 0; }));
+    room.Step(5);
+    EXPECT_EQ(PlayerProperties::GetRoomScore(room.client(1).RoomProperties(), Team::Delta), before + 1);
+}
+
 TEST_F(CoreTest, TeamScoreOutsideARoomIsDroppedWithAWarning) {
     PlayerProperties::SetTeamScore(Team::Delta);
     EXPECT_TRUE(runtime.log().Contains("Team score not written: not in a room"));
