@@ -1,6 +1,7 @@
 #include "platform/net/net_view.h"
 
 #include "platform/engine/component_registry.h"
+#include "platform/engine/runtime.h"
 #include "platform/net/network_client.h"
 
 namespace kora::net {
@@ -17,7 +18,8 @@ void NetView::Awake() {
 
 void NetView::OnDestroy() {
     if (registeredId_ == 0) return;
-    NetworkClient::Get().UnregisterView(*this);
+    // Never create a client while the runtime tears down.
+    if (auto* client = runtime().FindService<NetworkClient>()) client->UnregisterView(*this);
 }
 
 Player NetView::Owner() const {
