@@ -42,6 +42,7 @@ struct GameModesEnabled {
 
 // One staff member: a reserved nickname with a role.
 struct GameTeamInfo {
+    using Role = kora::Role;
     std::string UserName;
     Role m_Role = Role::Moderator;
     std::string Password;  // salted digest (PasswordDigest), never the clear text
