@@ -5,9 +5,15 @@
 
 namespace kora::test {
 
-MatchCluster::MatchCluster(int clients, float dt) : dt_(dt) {
+void LobbyStandIn::OnJoinedRoom() {
+    // Hold the room's messages until the map's game manager resumes them, as the lobby does.
+    net::NetworkClient::Get().SetMessageQueueRunning(false);
+}
+
+MatchCluster::MatchCluster(int clients, float dt, double latency) : dt_(dt) {
     auto content = std::make_shared<ContentLibrary>(std::string(KORA_SOURCE_DIR) + "/content");
     embedded_ = std::make_shared<net::EmbeddedService>(net::ServiceOptions{}, [this] { return now_; });
+    embedded_->network().SetConditions(net::LinkConditions{latency, 0.0, 0.0});
     net::NetworkSettings settings;
     settings.embedded = embedded_;
     settings.clock = [this] { return now_; };
@@ -25,6 +31,9 @@ MatchCluster::MatchCluster(int clients, float dt) : dt_(dt) {
         // The lobby scene of this content: the match goes back to it.
         if (gx_GameData* data = gx_GameData::Instance()) data->MainMenuScene = "Lobby";
         runtimes_.back()->scenes().LoadSceneNow("Lobby");
+        GameObject* lobby = runtimes_.back()->CreateGameObject("LobbyStandIn");
+        DontDestroyOnLoad(lobby);
+        client.AddCallbackTarget(lobby->AddComponent<LobbyStandIn>());
         clients_.push_back(&client);
     }
 }
@@ -80,16 +89,15 @@ bool MatchCluster::Enter(int i, const RoomSetup& setup, const std::string& room)
 }
 
 void MatchCluster::LoadMap(int i) {
-    With(i, [&] {
-        client(i).SetMessageQueueRunning(false);
-        runtime(i).scenes().LoadSceneNow("Harbor");
-    });
+    With(i, [&] { runtime(i).scenes().LoadSceneNow("Harbor"); });
 }
 
 bool MatchCluster::StartAll(const RoomSetup& setup, int n) {
     if (n < 0) n = size();
-    for (int i = 0; i < n; ++i) {
+    // Everyone is in before the master's clock starts: a short round closes the room at once.
+    for (int i = 0; i < n; ++i)
         if (!Enter(i, setup)) return false;
+    for (int i = 0; i < n; ++i) {
         LoadMap(i);
         Step(5);
     }

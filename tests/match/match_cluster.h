@@ -15,10 +15,17 @@
 #include "match/round_time.h"
 #include "match/ui_references.h"
 #include "platform/engine/engine.h"
+#include "platform/net/callbacks.h"
 #include "platform/net/embedded_service.h"
 #include "platform/net/network_client.h"
 
 namespace kora::test {
+
+// Pauses the room's messages on joining, as the lobby does before it loads the map.
+class LobbyStandIn : public Component, public net::IMatchmakingCallbacks {
+  public:
+    void OnJoinedRoom() override;
+};
 
 struct RoomSetup {
     std::string mode = "TDM";
@@ -30,7 +37,7 @@ struct RoomSetup {
 
 class MatchCluster {
   public:
-    explicit MatchCluster(int clients, float dt = 0.02f);
+    explicit MatchCluster(int clients, float dt = 0.02f, double latency = 0.0);
     ~MatchCluster();
 
     int size() const { return static_cast<int>(runtimes_.size()); }
