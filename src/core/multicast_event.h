@@ -49,7 +49,15 @@ class MulticastEvent {
 
     void Raise(const Args&... args) {
         if (listeners_.empty()) return;
-        ++raising_;
+        // A listener that throws stops the rest of this raise; the guard keeps the list usable afterwards.
+        struct Depth {
+            MulticastEvent& e;
+            explicit Depth(MulticastEvent& ev) : e(ev) { ++e.raising_; }
+            ~Depth() {
+                --e.raising_;
+                e.Compact();
+            }
+        } depth(*this);
         const size_t count = listeners_.size();  // later additions wait for the next raise
         for (size_t i = 0; i < count; ++i) {
             Listener& l = listeners_[i];  // deque: stays valid while listeners are appended
@@ -60,8 +68,6 @@ class MulticastEvent {
             }
             l.fn(args...);
         }
-        --raising_;
-        Compact();
     }
 
   private:

@@ -1,3 +1,5 @@
+#include <stdexcept>
+
 #include "core/event_handler.h"
 #include "core/network_callbacks.h"
 #include "core_fixture.h"
@@ -107,6 +109,21 @@ TEST_F(CoreTest, ListenersChangedDuringARaise) {
     got.clear();
     e.Raise(2);
     EXPECT_EQ(got, (std::vector<std::string>{"A", "late"}));
+}
+
+TEST(MulticastEventTest, AFailingListenerStopsThatRaiseOnly) {
+    MulticastEvent<int> e;
+    std::vector<int> got;
+    const ListenerId failing = e.Add([](int v) {
+        if (v == 1) throw std::runtime_error("listener failed");
+    });
+    e.Add([&](int v) { got.push_back(v); });
+    EXPECT_THROW(e.Raise(1), std::runtime_error);
+    EXPECT_TRUE(got.empty()) << "the rest of that raise is skipped";
+    e.Remove(failing);
+    EXPECT_EQ(e.listenerCount(), 1u) << "removal still works after the failure";
+    e.Raise(2);
+    EXPECT_EQ(got, (std::vector<int>{2}));
 }
 
 TEST_F(CoreTest, EventsBelongToTheirRuntime) {
