@@ -4,11 +4,11 @@
 
 #include "core/managed_behaviour.h"
 #include "platform/engine/component_registry.h"
-#include "platform/engine/find.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/runtime.h"
 #include "platform/engine/time.h"
+#include "platform/engine/transform.h"
 
 namespace kora {
 namespace {
@@ -19,6 +19,25 @@ struct UpdateManagerSlot {
 };
 
 constexpr uint32_t kTickOfList[] = {kTickUpdate, kTickFixedUpdate, kTickSlowUpdate, kTickLateUpdate};
+
+// Active by its own flags and its parents'. A scene being loaded is not active in the hierarchy until all of
+// its objects exist, yet components earlier in it already register from their creation hook.
+bool ActiveInTree(const GameObject& go) {
+    for (const Transform* t = &go.transform(); t != nullptr; t = t->parent()) {
+        if (!t->gameObject().activeSelf()) return false;
+    }
+    return true;
+}
+
+gx_UpdateManager* FindDispatcher() {
+    gx_UpdateManager* found = nullptr;
+    Runtime::Get().scenes().ForEachObject([&](GameObject& go) {
+        if (found != nullptr || go.destroyRequested()) return;
+        auto* m = go.GetComponent<gx_UpdateManager>();
+        if (m != nullptr && m->enabled() && ActiveInTree(go)) found = m;
+    });
+    return found;
+}
 
 }  // namespace
 
@@ -32,7 +51,7 @@ gx_UpdateManager* gx_UpdateManager::instance() {
     UpdateManagerSlot& slot = runtime->Service<UpdateManagerSlot>();
     gx_UpdateManager* found = slot.cached.get();
     if (found == nullptr || found->destroyRequested()) {
-        found = FindObjectOfType<gx_UpdateManager>();
+        found = FindDispatcher();
         slot.cached = found;
     }
     return found;
