@@ -52,9 +52,10 @@ TEST_F(UiTest, GuiDrawsAreRecordedInOrderWithStateAndResetEachFrame) {
     EXPECT_EQ(draws[2].kind, GuiDrawKind::Box);
     EXPECT_EQ(draws[2].color, Color::red);
     EXPECT_EQ(draws[2].rect, Rect(10, 70, 30, 15));
-    // State carries within a pass: the next component draws at the depth the previous one left.
+    // Each component starts from the default state: nothing leaks from the previous one's OnGUI.
     EXPECT_EQ(draws[3].text, "after");
-    EXPECT_EQ(draws[3].depth, -600);
+    EXPECT_EQ(draws[3].depth, 0);
+    EXPECT_EQ(draws[3].color, Color::white);
 
     // The next frame starts over: state reset, only this frame's draws.
     hud->drawBar = false;
