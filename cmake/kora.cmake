@@ -1,3 +1,27 @@
+# Our libraries in a link list, higher ones (defined later) first, then everything else in its given order.
+# Libraries are defined bottom-up, so this order never asks the linker to see one of ours twice.
+function(kora_order_deps out)
+  get_property(all GLOBAL PROPERTY KORA_LIBRARIES)
+  set(ours)
+  set(others)
+  foreach(dep ${ARGN})
+    list(FIND all "${dep}" index)
+    if(index GREATER -1)
+      list(APPEND ours "${index}")
+    else()
+      list(APPEND others "${dep}")
+    endif()
+  endforeach()
+  list(REMOVE_DUPLICATES ours)
+  list(SORT ours COMPARE NATURAL ORDER DESCENDING)
+  set(ordered)
+  foreach(index ${ours})
+    list(GET all ${index} lib)
+    list(APPEND ordered ${lib})
+  endforeach()
+  set(${out} ${ordered} ${others} PARENT_SCOPE)
+endfunction()
+
 # kora_library(NAME DIR DEPS...): a static library of every .cpp in DIR.
 # Component and remote-call registration runs from static initialisers, so the libraries are linked whole.
 function(kora_library name)
@@ -8,19 +32,19 @@ function(kora_library name)
     return()
   endif()
   add_library(${name} STATIC ${sources})
-  target_link_libraries(${name} PUBLIC kora_options ${ARG_DEPS} PRIVATE ${ARG_PRIVATE_DEPS})
+  kora_order_deps(deps ${ARG_DEPS})
+  target_link_libraries(${name} PUBLIC kora_options ${deps} PRIVATE ${ARG_PRIVATE_DEPS})
   set_property(GLOBAL APPEND PROPERTY KORA_LIBRARIES ${name})
 endfunction()
 
 # Link game and platform libraries so that no registration is dropped by the linker: every one of our
-# libraries that ends up on the target's link line (directly or through another) is linked whole. A library
-# linked whole must appear once: list dependents before their dependencies (kora_ui before kora_engine),
-# in DEPS as well, or just the top library.
+# libraries that ends up on the target's link line (directly or through another) is linked whole, and once.
 function(kora_link_whole target)
-  target_link_libraries(${target} PRIVATE ${ARGN})
+  kora_order_deps(libs ${ARGN})
+  target_link_libraries(${target} PRIVATE ${libs})
   get_property(all GLOBAL PROPERTY KORA_LIBRARIES)
-  string(JOIN "," libs ${all})
-  set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE "WHOLE_ARCHIVE,${libs}")
+  string(JOIN "," whole ${all})
+  set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE "WHOLE_ARCHIVE,${whole}")
 endfunction()
 
 # kora_test(NAME LIBS...): one GoogleTest binary of every .cpp in the calling folder.
