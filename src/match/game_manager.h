@@ -12,6 +12,7 @@
 #include "match/scene_actors.h"
 #include "platform/media/camera.h"
 #include "platform/net/callbacks.h"
+#include "platform/net/message_info.h"
 #include "platform/net/net_view.h"
 
 namespace kora {
@@ -69,9 +70,11 @@ class gx_GameManager : public gx_NetworkHelper,
     SceneActors* FindActor(std::string_view actorName);
     void CheckPlayersInMatch();
 
-    // Remote calls.
-    void RPCMatchState(MatchState state);
-    void RPCSyncGame(MatchState state);
+    // Remote calls; only the master client's are taken.
+    void RPCMatchState(MatchState state, const net::MessageInfo& info);
+    void RPCSyncGame(MatchState state, const net::MessageInfo& info);
+    // The sender of `info` is the room's master client; otherwise the call `method` is logged and dropped.
+    static bool FromMaster(const net::MessageInfo& info, std::string_view method);
 
     void Awake() override;
     void OnEnable() override;

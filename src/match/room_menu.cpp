@@ -22,6 +22,8 @@ namespace kora {
 
 KORA_COMPONENT(gx_RoomMenu) {
     d.Field("AutoTeamSelection", &gx_RoomMenu::AutoTeamSelection);
+    d.Field("RotateCamera", &gx_RoomMenu::RotateCamera);
+    d.Field("CameraRotationSpeed", &gx_RoomMenu::CameraRotationSpeed);
 }
 
 gx_RoomMenu* gx_RoomMenu::Instance() {
@@ -57,6 +59,8 @@ void gx_RoomMenu::OnDisable() {
 
 void gx_RoomMenu::OnUpdate() {
     if (!ready_) return;
+    if (RotateCamera && !isPlaying && !SpectatorMode)
+        transform().Rotate(Vector3(0, 1, 0), CameraRotationSpeed * Time::deltaTime());
     if (AutoTeamSelection && !AlredyAuto) AutoTeam();
     if (Mode != GameMode::FFA) return;
     FFAPlayerSort = net::NetworkClient::Get().PlayerList();

@@ -23,6 +23,8 @@ class gx_RoomMenu : public gx_ManagedBehaviour {
     std::vector<net::Player> FFAPlayerSort;
     std::string PlayerStar;
     GameMode Mode = GameMode::FFA;
+    bool RotateCamera = true;          // turn the overview while the player is not playing
+    float CameraRotationSpeed = 5.0f;  // degrees per second about the vertical axis
 
     void JoinTeam(int id);
     void AutoTeam();

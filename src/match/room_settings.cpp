@@ -12,7 +12,10 @@
 #include "match/round_time.h"
 #include "match/ui_references.h"
 #include "platform/engine/component_registry.h"
+#include "platform/engine/prefs_store.h"
 #include "platform/engine/string_format.h"
+#include "platform/media/audio_source.h"
+#include "platform/media/quality_settings.h"
 #include "platform/net/network_client.h"
 
 namespace kora {
@@ -78,6 +81,13 @@ void gx_RoomSettings::GetRoomInfo() {
     if (gx_RoomMenu* menu = RoomMenu.get())
         menu->AutoTeamSelection = PropertyValues::Bool(props, PropertiesKeys::TeamSelectionKey, false);
     MaxKills = PropertyValues::Int(props, PropertiesKeys::RoomMaxKills, MaxKills);
+    QualitySettings::SetQualityLevel(PlayerPrefs::GetInt(PropertiesKeys::Quality, 3));
+    AudioListener::SetVolume(PlayerPrefs::GetFloat(PropertiesKeys::Volume, 1.0f));
+    // 0 off, 1 on, anything else forced on.
+    const int aniso = PlayerPrefs::GetInt(PropertiesKeys::Aniso, 2);
+    QualitySettings::SetAnisotropicFiltering(aniso == 0   ? AnisotropicFiltering::Disable
+                                             : aniso == 1 ? AnisotropicFiltering::Enable
+                                                          : AnisotropicFiltering::ForceEnable);
 }
 
 void gx_RoomSettings::OnUpdate() {

@@ -207,7 +207,9 @@ void gx_RoundTime::FinishGame() {
     }
 }
 
-void gx_RoundTime::RpcStartTime(int wait) {
+void gx_RoundTime::RpcStartTime(int wait, const net::MessageInfo& info) {
+    // Only the master starts a match; a leaving master's buffered call goes with it (room clean-up).
+    if (!gx_GameManager::FromMaster(info, "RpcStartTime")) return;
     gx_GameManager* manager = m_Manager.get();
     if (manager == nullptr || manager->LocalPlayerTeam == Team::None) return;
     if (gx_UIReferences* hud = UIReferences.get()) hud->SetWaitingPlayersText("Starting Match...", true);

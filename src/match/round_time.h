@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/managed_behaviour.h"
+#include "platform/net/message_info.h"
 #include "platform/ui/text.h"
 
 namespace kora {
@@ -43,7 +44,7 @@ class gx_RoundTime : public gx_ManagedBehaviour {
     static std::string FormatClock(float seconds);
 
     // Remote call.
-    void RpcStartTime(int wait);
+    void RpcStartTime(int wait, const net::MessageInfo& info);
 
     void Awake() override;
     void Start() override;

@@ -146,6 +146,17 @@ TEST(GameManager, OnlyTheMastersStateChangeTakesEffect) {
     c.Step(10);
     EXPECT_EQ(c.gm(0).GameMatchState, MatchState::Playing);
     EXPECT_EQ(c.gm(1).GameMatchState, MatchState::Playing);
+    // A client that is not the master cannot force the state by calling the method itself.
+    c.With(1, [&] {
+        c.gm(1).GetComponent<net::NetView>()->RPC("RPCMatchState", net::RpcTarget::All,
+                                                  MatchState::Finishing);
+        c.gm(1).GetComponent<net::NetView>()->RPC("RpcStartTime", net::RpcTarget::AllBuffered, 3);
+    });
+    c.Step(10);
+    EXPECT_EQ(c.gm(0).GameMatchState, MatchState::Playing);
+    EXPECT_EQ(c.gm(1).GameMatchState, MatchState::Playing);
+    EXPECT_EQ(c.LogCount(0, "RPCMatchState from actor 2, who is not the master client, is ignored"), 1u);
+    EXPECT_EQ(c.LogCount(0, "RpcStartTime from actor 2, who is not the master client, is ignored"), 1u);
     c.With(0, [&] { c.gm(0).SetGameState(MatchState::Waiting); });
     EXPECT_EQ(c.gm(0).GameMatchState, MatchState::Waiting);  // at once on the master
     c.Step(10);
@@ -212,6 +223,50 @@ TEST(GameManager, ActorRegistryKeepsRecordsByNameAndLookupsFallBackToTheLocalPla
     c.With(0, [&] { gx_EventHandler::OnRemoteActorChange(&remote->transform(), true, true); });
     EXPECT_TRUE(gm.OthersActorsInScene[0].isAlive);
     EXPECT_EQ(gm.OthersActorsInScene.size(), 1u);
+}
+
+}  // namespace
+}  // namespace kora::test
+
+namespace kora::test {
+namespace {
+
+TEST(GameManager, RenderedCameraIsReplacedOnlyByADeeperOneOrWhenTheStoredOneStops) {
+    MatchCluster c(1);
+    ASSERT_TRUE(c.StartAll({}));
+    Runtime::Scope scope(c.runtime(0));
+    gx_GameManager& gm = c.gm(0);
+    auto make = [&](const char* name, float depth) {
+        Camera* cam = c.runtime(0).CreateGameObject(name)->AddComponent<Camera>();
+        cam->depth = depth;
+        return cam;
+    };
+    Camera* view = make("View", 0);
+    Camera* shallow = make("Shallow", -1);
+    Camera* deep = make("Deep", 2);
+    gm.SetCameraRendered(view);
+    EXPECT_EQ(gm.CameraRendered(), view);
+    gm.SetCameraRendered(shallow);
+    EXPECT_EQ(gm.CameraRendered(), view);
+    gm.SetCameraRendered(deep);
+    EXPECT_EQ(gm.CameraRendered(), deep);
+    deep->SetEnabled(false);
+    gm.SetCameraRendered(shallow);
+    EXPECT_EQ(gm.CameraRendered(), shallow);
+}
+
+TEST(GameManager, AutomaticTeamChoiceBalancesTheTeamsAfterThreeSeconds) {
+    RoomSetup setup;
+    setup.autoTeam = true;
+    MatchCluster c(2);
+    ASSERT_TRUE(c.StartAll(setup));
+    c.StepSeconds(2.5f);
+    EXPECT_FALSE(c.gm(0).OurPlayer);
+    c.StepSeconds(1.0f);
+    EXPECT_EQ(c.gm(0).LocalPlayerTeam, Team::Delta);
+    EXPECT_EQ(c.gm(1).LocalPlayerTeam, Team::Recon);
+    EXPECT_TRUE(c.gm(1).OurPlayer);
+    EXPECT_TRUE(c.menu(1).isPlaying);
 }
 
 }  // namespace
