@@ -62,16 +62,18 @@ void gx_RoomMenu::OnUpdate() {
     if (RotateCamera && !isPlaying && !SpectatorMode)
         transform().Rotate(Vector3(0, 1, 0), CameraRotationSpeed * Time::deltaTime());
     if (AutoTeamSelection && !AlredyAuto) AutoTeam();
-    if (Mode != GameMode::FFA) return;
+    if (Mode == GameMode::FFA) SortPlayersByKills();
+}
+
+void gx_RoomMenu::SortPlayersByKills() {
     FFAPlayerSort = net::NetworkClient::Get().PlayerList();
     if (FFAPlayerSort.empty()) return;
     // Most kills first; players without the property compare equal.
     std::stable_sort(FFAPlayerSort.begin(), FFAPlayerSort.end(),
                      [](const net::Player& a, const net::Player& b) {
-                         const auto& ka = a.CustomProperties();
-                         const auto& kb = b.CustomProperties();
                          const std::string key(PropertiesKeys::KillsKey);
-                         if (!ka.count(key) || !kb.count(key)) return false;
+                         if (!a.CustomProperties().count(key) || !b.CustomProperties().count(key))
+                             return false;
                          return PlayerProperties::GetKills(a) > PlayerProperties::GetKills(b);
                      });
     PlayerStar = FFAPlayerSort.front().NickName();

@@ -31,6 +31,8 @@ class gx_RoomMenu : public gx_ManagedBehaviour {
     void LeftOfRoom();
     int GetPlayerInDeltaCount();
     int GetPlayerInReconCount();
+    // Refills FFAPlayerSort with the room's players, most kills first, and names the first PlayerStar.
+    void SortPlayersByKills();
     // The first of FFAPlayerSort, or the local player when the list is empty.
     net::Player GetPlayerStar() const;
 

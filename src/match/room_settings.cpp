@@ -43,6 +43,15 @@ void gx_RoomSettings::OnEnable() {
     gx_ManagedBehaviour::OnEnable();
     gx_NetworkCallbacks::RoomPropertiesUpdate().Add(
         this, [this](const net::ValueTable& changed) { OnRoomPropertiesUpdate(changed); });
+    gx_NetworkCallbacks::PlayerPropertiesUpdate().Add(
+        this,
+        [this](const net::Player&, const net::ValueTable& changed) { OnPlayerPropertiesUpdate(changed); });
+}
+
+void gx_RoomSettings::OnPlayerPropertiesUpdate(const net::ValueTable& changed) {
+    // A free-for-all kill changes only the killer's table: without this check a player reaching the kill
+    // limit would not end the round.
+    if (m_GameMode == GameMode::FFA && changed.count(std::string(PropertiesKeys::KillsKey))) CheckScore();
 }
 
 void gx_RoomSettings::OnDisable() {
@@ -118,6 +127,7 @@ void gx_RoomSettings::CheckScore() {
     if (m_GameMode == GameMode::FFA) {
         // Bots join this check with the bot manager.
         gx_RoomMenu* menu = RoomMenu.get();
+        if (menu != nullptr) menu->SortPlayersByKills();
         const net::Player top = menu != nullptr ? menu->GetPlayerStar() : net::Player();
         if (top.IsValid() && PlayerProperties::GetKills(top) >= MaxKills) clock->FinishRound();
         return;

@@ -37,6 +37,7 @@ class gx_RoomSettings : public gx_ManagedBehaviour {
 
   private:
     void OnRoomPropertiesUpdate(const net::ValueTable& changed);
+    void OnPlayerPropertiesUpdate(const net::ValueTable& changed);
     bool ready_ = false;
 };
 

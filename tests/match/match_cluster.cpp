@@ -29,7 +29,8 @@ MatchCluster::MatchCluster(int clients, float dt, double latency) : dt_(dt) {
         client.SetSettings(settings);
         client.SetNickName("player" + std::to_string(i));
         // The lobby scene of this content: the match goes back to it.
-        if (gx_GameData* data = gx_GameData::Instance()) data->MainMenuScene = "Lobby";
+        if (gx_GameData* data = gx_GameData::Instance())
+            data->MainMenuScene = data->OnDisconnectScene = "Lobby";
         runtimes_.back()->scenes().LoadSceneNow("Lobby");
         GameObject* lobby = runtimes_.back()->CreateGameObject("LobbyStandIn");
         DontDestroyOnLoad(lobby);

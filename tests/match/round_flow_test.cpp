@@ -296,3 +296,55 @@ TEST(RoundEnd, SingleMatchShowsTheResultScreenThenGoesBackToTheLobby) {
 
 }  // namespace
 }  // namespace kora::test
+
+namespace kora::test {
+namespace {
+
+TEST(RoomSettings, FreeForAllEndsWhenAPlayerReachesTheKillLimitAndNamesTheLeader) {
+    RoomSetup setup;
+    setup.mode = "FFA";
+    setup.maxKills = 2;
+    MatchCluster c(2);
+    ASSERT_TRUE(c.StartAll(setup));
+    c.JoinTeam(0, 0);
+    c.JoinTeam(1, 0);
+    c.With(1, [&] {
+        c.client(1).LocalPlayer().SetCustomProperties({{std::string(PropertiesKeys::KillsKey), 1}});
+    });
+    c.Step(10);
+    EXPECT_FALSE(c.clock(0).isFinish);
+    EXPECT_EQ(c.menu(0).PlayerStar, "player1");
+    EXPECT_EQ(c.hud(0).FFAScoreText->text, "PLAYER STAR:\n<size=14><color=black>player1</color></size>");
+    c.With(1, [&] {
+        c.client(1).LocalPlayer().SetCustomProperties({{std::string(PropertiesKeys::KillsKey), 2}});
+    });
+    c.Step(10);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(c.clock(i).isFinish) << i;
+        EXPECT_EQ(c.hud(i).FinalWinnerText->text, "PLAYER1 WON THIS ROUND!");
+    }
+    EXPECT_EQ(c.Get<gx_GameFinish>(1)->figures.winScore, 100);
+    EXPECT_EQ(c.Get<gx_GameFinish>(0)->figures.winScore, 0);
+}
+
+TEST(GameManager, LostConnectionCleansUpAndOpensTheDisconnectScene) {
+    MatchCluster c(1);
+    ASSERT_TRUE(c.StartAll({}));
+    c.With(0, [&] { c.client(0).Disconnect(); });
+    c.Step(3);
+    EXPECT_EQ(c.LogCount(0, "Clean up a bit after server quit, cause: DisconnectByClientLogic"), 1u);
+    EXPECT_FALSE(c.client(0).IsMessageQueueRunning());
+    EXPECT_EQ(c.ActiveScene(0), "Lobby");
+}
+
+TEST(GameManager, MapOpenedWithoutAConnectionGoesBackToTheMenu) {
+    MatchCluster c(1);
+    c.LoadMap(0);
+    EXPECT_FALSE(c.gm(0).OurPlayer);
+    c.Step(3);
+    EXPECT_EQ(c.ActiveScene(0), "Lobby");
+    EXPECT_EQ(c.LogCount(0, "[error]"), 0u);
+}
+
+}  // namespace
+}  // namespace kora::test
