@@ -35,9 +35,9 @@ RuntimeOptions BenchOptions() {
 }
 
 void PerComponent(benchmark::State& state) {
-    // Inverted rate of (components / 1e9) per iteration: nanoseconds per component.
-    state.counters["ns/component"] = benchmark::Counter(
-        kComponents / 1e9, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    // Seconds per component (printed with its unit, e.g. "7.5ns").
+    state.counters["per_component"] = benchmark::Counter(
+        kComponents, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The per-frame pass alone (the dispatcher's frame hook).
