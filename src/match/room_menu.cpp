@@ -50,6 +50,14 @@ void gx_RoomMenu::Awake() {
 void gx_RoomMenu::OnEnable() {
     gx_ManagedBehaviour::OnEnable();
     gx_NetworkCallbacks::LeftRoom().Add(this, [this] { OnLeftRoom(); });
+    // The leader only changes with the players or their kills: sort then, not by polling.
+    gx_NetworkCallbacks::PlayerPropertiesUpdate().Add(this,
+                                                      [this](const net::Player&, const net::ValueTable& t) {
+                                                          if (t.count(std::string(PropertiesKeys::KillsKey)))
+                                                              sortDirty_ = true;
+                                                      });
+    gx_NetworkCallbacks::PlayerEnteredRoom().Add(this, [this](const net::Player&) { sortDirty_ = true; });
+    gx_NetworkCallbacks::PlayerLeftRoom().Add(this, [this](const net::Player&) { sortDirty_ = true; });
 }
 
 void gx_RoomMenu::OnDisable() {
@@ -62,10 +70,11 @@ void gx_RoomMenu::OnUpdate() {
     if (RotateCamera && !isPlaying && !SpectatorMode)
         transform().Rotate(Vector3(0, 1, 0), CameraRotationSpeed * Time::deltaTime());
     if (AutoTeamSelection && !AlredyAuto) AutoTeam();
-    if (Mode == GameMode::FFA) SortPlayersByKills();
+    if (Mode == GameMode::FFA && sortDirty_) SortPlayersByKills();
 }
 
 void gx_RoomMenu::SortPlayersByKills() {
+    sortDirty_ = false;
     FFAPlayerSort = net::NetworkClient::Get().PlayerList();
     if (FFAPlayerSort.empty()) return;
     // Most kills first; players without the property compare equal.

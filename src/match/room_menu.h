@@ -44,6 +44,7 @@ class gx_RoomMenu : public gx_ManagedBehaviour {
   private:
     void OnLeftRoom();
     bool ready_ = false;
+    bool sortDirty_ = true;  // the room's players or their kills changed since the last sort
 };
 
 }  // namespace kora

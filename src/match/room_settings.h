@@ -39,6 +39,8 @@ class gx_RoomSettings : public gx_ManagedBehaviour {
     void OnRoomPropertiesUpdate(const net::ValueTable& changed);
     void OnPlayerPropertiesUpdate(const net::ValueTable& changed);
     bool ready_ = false;
+    std::string shownStar_;  // the leader on the label, rewritten only when it changes
+    bool starShown_ = false;
 };
 
 }  // namespace kora

@@ -147,7 +147,12 @@ std::string gx_RoundTime::FormatClock(float seconds) {
 
 void gx_RoundTime::OnUpdate() {
     if (CurrentTime == 0) return;
-    if (Text* label = TimeText.get()) label->text = FormatClock(CurrentTime);
+    Text* label = TimeText.get();
+    if (label == nullptr) return;
+    const int seconds = static_cast<int>(std::ceil(CurrentTime));
+    if (seconds == shownSeconds_ && !label->text.empty()) return;
+    shownSeconds_ = seconds;
+    label->text = FormatClock(CurrentTime);
 }
 
 void gx_RoundTime::FinishRound() {
