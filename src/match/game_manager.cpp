@@ -52,9 +52,7 @@ float gx_GameManager::PlayedTime() const {
 void gx_GameManager::Awake() {
     if (!isConnected()) return;
     Client().SetMessageQueueRunning(true);
-    Statics& s = Shared();
-    s.Joined = false;
-    s.SuicideCount = 0;
+    Shared() = Statics{};  // a new match: nothing of the previous scene's local player carries over
     StartPlayTime = Time::time();
     LocalActor.isRealPlayer = true;
     if (gx_UIReferences* hud = gx_UIReferences::Instance()) hud->ShowCrosshair(false);
