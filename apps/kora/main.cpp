@@ -27,7 +27,7 @@ struct Options {
     bool fast = false;  // tick the virtual clock without waiting for the real one
     std::string content = kora::ContentLibrary::DefaultRoot();
     std::string prefs;
-    std::string scene = "Lobby";
+    std::string scene = "MainMenu";
     std::string logFile;
     std::string mode;  // empty: no match
     std::string map;
@@ -98,6 +98,12 @@ int main(int argc, char** argv) {
             kora::Debug::Log(kora::Format("Kora {0}: content {1} ({2} templates, {3} scenes)", KORA_VERSION,
                                           o.content, CountJson(root / "templates"),
                                           CountJson(root / "scenes")));
+        }
+        if (i == 0) {
+            const kora::gx_GameData* data = kora::gx_GameData::Instance();
+            if (data == nullptr) return 1;  // the loader logged why
+            kora::Debug::Log(kora::Format("Catalogue: {0} weapons, {1} maps", data->AllWeapons.size(),
+                                          data->AllScenes.size()));
         }
         if (!runtime.scenes().LoadSceneNow(o.scene)) return 1;
         kora::Debug::Log(kora::Format("Scene {0} open with {1} root objects",

@@ -27,12 +27,6 @@ void MatchJob::Start() {
     Client().AddCallbackTarget(this);
     gx_GameData* data = gx_GameData::Instance();
     if (data == nullptr) return Fail("the catalogue is missing");
-    // The match goes back to the catalogue's lobby scene; when this content has none of that name, the lobby
-    // scene this job opened stands in for it.
-    if (!runtime().content().Exists("scenes/" + data->MainMenuScene + ".json"))
-        data->MainMenuScene = options.lobbyScene;
-    if (!runtime().content().Exists("scenes/" + data->OnDisconnectScene + ".json"))
-        data->OnDisconnectScene = options.lobbyScene;
     if (!Client().ConnectUsingSettings()) Fail("cannot connect");
 }
 
@@ -144,12 +138,15 @@ void MatchJob::Update() {
             }
             return;
         }
-        case Phase::Leaving:
-            if (SceneManager::GetActiveScene().name == options.lobbyScene && !Client().InRoom()) {
+        case Phase::Leaving: {
+            const gx_GameData* data = gx_GameData::Instance();
+            const std::string& lobby = data != nullptr ? data->MainMenuScene : options.lobbyScene;
+            if (SceneManager::GetActiveScene().name == lobby && !Client().InRoom()) {
                 Debug::Log(Format("Back in the lobby: {0}", Client().NickName()));
                 phase_ = Phase::Done;
             }
             return;
+        }
         default:
             return;
     }

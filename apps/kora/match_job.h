@@ -12,7 +12,7 @@ namespace kora {
 struct MatchJobOptions {
     std::string mode = "TDM";
     std::string map = "Harbor";
-    std::string lobbyScene = "Lobby";
+    std::string lobbyScene = "MainMenu";
     std::string roomName;
     int roundTime = 0;        // 0: the lobby's first choice
     int clients = 1;          // players of the job (the room's player limit is at least this)

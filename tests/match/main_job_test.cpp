@@ -51,7 +51,8 @@ TEST(MainJob, ThreeHeadlessPlayersPlayARoundAndReturnToTheLobby) {
 TEST(MainJob, WithoutAModeTheLobbyRunsForTheGivenTime) {
     const KoraRun r = RunKora("--headless --fast --seconds 3 --seed 1");
     ASSERT_EQ(r.code, 0) << r.output;
-    EXPECT_NE(r.output.find("Scene Lobby open"), std::string::npos);
+    EXPECT_NE(r.output.find("Scene MainMenu open"), std::string::npos);
+    EXPECT_NE(r.output.find("Catalogue: 15 weapons, 2 maps"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("Match job"), std::string::npos);
 }
 

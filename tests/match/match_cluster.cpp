@@ -28,10 +28,7 @@ MatchCluster::MatchCluster(int clients, float dt, double latency) : dt_(dt) {
         auto& client = runtimes_.back()->Service<net::NetworkClient>();
         client.SetSettings(settings);
         client.SetNickName("player" + std::to_string(i));
-        // The lobby scene of this content: the match goes back to it.
-        if (gx_GameData* data = gx_GameData::Instance())
-            data->MainMenuScene = data->OnDisconnectScene = "Lobby";
-        runtimes_.back()->scenes().LoadSceneNow("Lobby");
+        runtimes_.back()->scenes().LoadSceneNow("MainMenu");
         GameObject* lobby = runtimes_.back()->CreateGameObject("LobbyStandIn");
         DontDestroyOnLoad(lobby);
         client.AddCallbackTarget(lobby->AddComponent<LobbyStandIn>());

@@ -285,12 +285,12 @@ TEST(RoundEnd, SingleMatchShowsTheResultScreenThenGoesBackToTheLobby) {
 
     // The leave button goes back at once; the other client leaves by itself after 60 s.
     c.With(0, [&] { screen0->GoToLobby(); });
-    ASSERT_TRUE(c.StepUntil([&] { return c.ActiveScene(0) == "Lobby"; }, 300));
+    ASSERT_TRUE(c.StepUntil([&] { return c.ActiveScene(0) == "MainMenu"; }, 300));
     EXPECT_EQ(c.LogCount(0, "OnLeftRoom (local)"), 1u);
     EXPECT_FALSE(c.client(0).InRoom());
     c.StepSeconds(55.0f);
     EXPECT_EQ(c.ActiveScene(1), "Harbor");
-    ASSERT_TRUE(c.StepUntil([&] { return c.ActiveScene(1) == "Lobby"; }, 600));
+    ASSERT_TRUE(c.StepUntil([&] { return c.ActiveScene(1) == "MainMenu"; }, 600));
     EXPECT_FALSE(c.client(1).InRoom());
 }
 
@@ -334,7 +334,7 @@ TEST(GameManager, LostConnectionCleansUpAndOpensTheDisconnectScene) {
     c.Step(3);
     EXPECT_EQ(c.LogCount(0, "Clean up a bit after server quit, cause: DisconnectByClientLogic"), 1u);
     EXPECT_FALSE(c.client(0).IsMessageQueueRunning());
-    EXPECT_EQ(c.ActiveScene(0), "Lobby");
+    EXPECT_EQ(c.ActiveScene(0), "MainMenu");
 }
 
 TEST(GameManager, MapOpenedWithoutAConnectionGoesBackToTheMenu) {
@@ -342,7 +342,7 @@ TEST(GameManager, MapOpenedWithoutAConnectionGoesBackToTheMenu) {
     c.LoadMap(0);
     EXPECT_FALSE(c.gm(0).OurPlayer);
     c.Step(3);
-    EXPECT_EQ(c.ActiveScene(0), "Lobby");
+    EXPECT_EQ(c.ActiveScene(0), "MainMenu");
     EXPECT_EQ(c.LogCount(0, "[error]"), 0u);
 }
 
