@@ -483,9 +483,8 @@ Vector3 World::Velocity(BodyId id) const {
 
 void World::SetVelocity(BodyId id, Vector3 velocity) {
     if (!Finite(velocity)) return;
-    Body* b = Find(id);
-    btRigidBody* rb = b ? b->rigid() : nullptr;
-    if (rb == nullptr || b->desc.kind != BodyKind::Dynamic) return;
+    btRigidBody* rb = FindDynamic(id);
+    if (rb == nullptr) return;
     rb->setLinearVelocity(ToBt(velocity));
     rb->activate(true);
 }
@@ -498,18 +497,21 @@ Vector3 World::AngularVelocity(BodyId id) const {
 
 void World::SetAngularVelocity(BodyId id, Vector3 velocity) {
     if (!Finite(velocity)) return;
-    Body* b = Find(id);
-    btRigidBody* rb = b ? b->rigid() : nullptr;
-    if (rb == nullptr || b->desc.kind != BodyKind::Dynamic) return;
+    btRigidBody* rb = FindDynamic(id);
+    if (rb == nullptr) return;
     rb->setAngularVelocity(ToBt(velocity));
     rb->activate(true);
 }
 
+btRigidBody* World::FindDynamic(BodyId id) {
+    Body* b = Find(id);
+    return b != nullptr && b->desc.kind == BodyKind::Dynamic ? b->rigid() : nullptr;
+}
+
 void World::AddForce(BodyId id, Vector3 force, ForceMode mode) {
     if (!Finite(force)) return;
-    Body* b = Find(id);
-    btRigidBody* rb = b ? b->rigid() : nullptr;
-    if (rb == nullptr || b->desc.kind != BodyKind::Dynamic) return;
+    btRigidBody* rb = FindDynamic(id);
+    if (rb == nullptr) return;
     btVector3 f = ToBt(force);
     switch (mode) {
         case ForceMode::Force:
@@ -530,9 +532,8 @@ void World::AddForce(BodyId id, Vector3 force, ForceMode mode) {
 
 void World::AddForceAtPosition(BodyId id, Vector3 force, Vector3 position, ForceMode mode) {
     if (!Finite(force) || !Finite(position)) return;
-    Body* b = Find(id);
-    btRigidBody* rb = b ? b->rigid() : nullptr;
-    if (rb == nullptr || b->desc.kind != BodyKind::Dynamic) return;
+    btRigidBody* rb = FindDynamic(id);
+    if (rb == nullptr) return;
     btVector3 rel = ToBt(position) - rb->getCenterOfMassPosition();
     btVector3 f = ToBt(force);
     if (mode == ForceMode::Acceleration || mode == ForceMode::VelocityChange) f *= rb->getMass();
@@ -546,9 +547,8 @@ void World::AddForceAtPosition(BodyId id, Vector3 force, Vector3 position, Force
 
 void World::AddTorque(BodyId id, Vector3 torque, ForceMode mode) {
     if (!Finite(torque)) return;
-    Body* b = Find(id);
-    btRigidBody* rb = b ? b->rigid() : nullptr;
-    if (rb == nullptr || b->desc.kind != BodyKind::Dynamic) return;
+    btRigidBody* rb = FindDynamic(id);
+    if (rb == nullptr) return;
     btVector3 t = ToBt(torque);
     switch (mode) {
         case ForceMode::Force:
@@ -574,9 +574,8 @@ bool World::IsSleeping(BodyId id) const {
 }
 
 void World::Sleep(BodyId id) {
-    Body* b = Find(id);
-    btRigidBody* rb = b ? b->rigid() : nullptr;
-    if (rb == nullptr || b->desc.kind != BodyKind::Dynamic) return;
+    btRigidBody* rb = FindDynamic(id);
+    if (rb == nullptr) return;
     rb->setLinearVelocity(btVector3(0, 0, 0));
     rb->setAngularVelocity(btVector3(0, 0, 0));
     rb->setActivationState(ISLAND_SLEEPING);

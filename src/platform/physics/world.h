@@ -11,6 +11,8 @@
 #include "platform/physics/layer_matrix.h"
 #include "platform/physics/physics_types.h"
 
+class btRigidBody;
+
 namespace kora::phys {
 
 class World {
@@ -109,6 +111,8 @@ class World {
     struct Body;
     Body* Find(BodyId id);
     const Body* Find(BodyId id) const;
+    // The Bullet body of a live dynamic body; null for any other id.
+    btRigidBody* FindDynamic(BodyId id);
     void AddToWorld(Body& body);
     void RemoveFromWorld(Body& body, std::vector<TriggerEvent>* exits);
     void RebuildObject(Body& body);
