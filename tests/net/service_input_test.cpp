@@ -148,7 +148,51 @@ TEST_F(InputTest, TooManyPropertyKeysAreRefused) {
     EXPECT_TRUE(service_->FindRoom("room")->properties.empty());
 }
 
+TEST_F(InputTest, RepeatedTargetActorsGetTheEventOnce) {
+    const std::vector<int32_t> targets(4000, b_->actor);
+    a_->Send(OpCode::RaiseEvent,
+             Params({{Param::EventCode, Value(uint8_t{7})}, {Param::TargetActors, Value(targets)}}));
+    Step();
+    EXPECT_EQ(b_->All(EventCode::CustomEvent).size(), 1u);
+}
+
 class AdmissionTest : public ServiceFixture {};
+
+TEST_F(AdmissionTest, RoomsWithoutTheirOwnLimitHoldNoMoreThanTheServiceAllows) {
+    ServiceOptions options;
+    options.maxPlayersLimit = 2;
+    StartService(options);
+    RawClient& a = Connect("a");
+    RawClient& b = Connect("b");
+    RawClient& c = Connect("c");
+    ASSERT_EQ(Create(a, "room"), ReturnCode::Ok);
+    EXPECT_EQ(JoinRoom(b, "room"), ReturnCode::Ok);
+    EXPECT_EQ(JoinRoom(c, "room"), ReturnCode::RoomFull);
+    c.Send(OpCode::JoinRandom);
+    Step();
+    EXPECT_EQ(c.Result(OpCode::JoinRandom), ReturnCode::NoMatchFound);
+    EXPECT_EQ(service_->FindRoom("room")->actors.size(), 2u);
+}
+
+TEST_F(AdmissionTest, RoomClosedAndCreatedAgainWithinATickStaysListed) {
+    RawClient& watcher = Connect("watcher");
+    watcher.Send(OpCode::JoinLobby);
+    RawClient& a = Connect("a");
+    RawClient& b = Connect("b");
+    ASSERT_EQ(Create(a, "room"), ReturnCode::Ok);
+    a.Send(OpCode::LeaveRoom);
+    b.Send(OpCode::CreateRoom, Params({{Param::RoomName, Value("room")}}));
+    Step();
+    ASSERT_EQ(b.Result(OpCode::CreateRoom), ReturnCode::Ok);
+    // The watcher's last word on the room must list it.
+    const ValueTable* last = nullptr;
+    for (const auto& m : watcher.All(EventCode::RoomListUpdate))
+        for (const auto& entry : *m.Get<ValueArray>(Key(Param::Rooms)))
+            if (*entry.As<ValueTable>()->at("name").As<std::string>() == "room")
+                last = entry.As<ValueTable>();
+    ASSERT_NE(last, nullptr);
+    EXPECT_FALSE(last->count("removed"));
+}
 
 TEST_F(AdmissionTest, WrongApplicationIdAndPeerLimit) {
     ServiceOptions options;

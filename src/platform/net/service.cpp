@@ -285,6 +285,12 @@ void Service::OnJoinLobby(Peer& peer, Request& req) {
 void Service::SendLobbyUpdates() {
     // version -> changed entries
     std::map<std::string, ValueArray> changes;
+    // Removals first: a room that closed and was created again under its name within the tick stays listed.
+    for (auto& [version, name] : unlisted_) {
+        ValueTable gone{{"name", Value(name)}, {"removed", Value(true)}};
+        changes[version].push_back(Value(std::move(gone)));
+    }
+    unlisted_.clear();
     for (auto& [name, room] : rooms_) {
         if (!room.listDirty) continue;
         room.listDirty = false;
@@ -297,11 +303,6 @@ void Service::SendLobbyUpdates() {
         }
         room.wasListed = listed;
     }
-    for (auto& [version, name] : unlisted_) {
-        ValueTable gone{{"name", Value(name)}, {"removed", Value(true)}};
-        changes[version].push_back(Value(std::move(gone)));
-    }
-    unlisted_.clear();
     if (changes.empty()) return;
     for (auto& [version, entries] : changes) {
         Message update = Event(EventCode::RoomListUpdate);
@@ -370,6 +371,11 @@ void Service::OnCreateRoom(Peer& peer, Request& req) {
     Join(peer, room, op);
 }
 
+bool Service::Full(const Room& room) const {
+    // A room without a limit of its own still holds no more than the service allows.
+    return room.IsFull() || room.actors.size() >= static_cast<size_t>(options_.maxPlayersLimit);
+}
+
 bool Service::CheckSecret(const Room& room, const std::string& secret) const {
     if (!room.secretHash) return true;
     const auto hash = HashSecret(secretKey_, secret);
@@ -387,7 +393,7 @@ void Service::OnJoinRoom(Peer& peer, Request& req) {
         return Respond(peer, op, ReturnCode::RoomNotFound);
     Room& room = it->second;
     if (!room.open) return Respond(peer, op, ReturnCode::RoomClosed);
-    if (room.IsFull()) return Respond(peer, op, ReturnCode::RoomFull);
+    if (Full(room)) return Respond(peer, op, ReturnCode::RoomFull);
     if (!CheckSecret(room, secret)) {
         Log(LogLevel::Info, "peer " + std::to_string(peer.id) + " gave a wrong secret for room " + room.name);
         return Respond(peer, op, ReturnCode::WrongSecret);
@@ -402,7 +408,7 @@ void Service::OnJoinRandom(Peer& peer, Request& req) {
     if (!req.bad.empty()) return;
     if (!peer.room.empty()) return Respond(peer, op, ReturnCode::AlreadyInRoom);
     for (auto& [name, room] : rooms_) {
-        if (room.appVersion != peer.appVersion || !room.open || !room.visible || room.IsFull() ||
+        if (room.appVersion != peer.appVersion || !room.open || !room.visible || Full(room) ||
             room.secretHash)
             continue;
         if (maxPlayers > 0 && room.maxPlayers != maxPlayers) continue;
@@ -750,7 +756,11 @@ void Service::OnRaiseEvent(Peer& peer, Request& req) {
     if (data) ev.Set(Key(Param::Data), *data);
     ev.Set(Key(Param::ServerTime), Value(Now()));
     if (targets) {
-        for (int32_t a : *targets)
+        // Once per actor however often it is named: a repeated target must not multiply the traffic.
+        std::vector<int32_t> once = *targets;
+        std::sort(once.begin(), once.end());
+        once.erase(std::unique(once.begin(), once.end()), once.end());
+        for (int32_t a : once)
             SendToActor(*room, a, Channel::Reliable, ev);
         return;
     }

@@ -97,6 +97,7 @@ class Service {
     void SetMaster(Room& room, int32_t actor);
     bool ValidView(const Room& room, int32_t viewId) const;
     bool CheckSecret(const Room& room, const std::string& secret) const;
+    bool Full(const Room& room) const;
 
     void Respond(Peer& peer, uint8_t op, ReturnCode code, const std::string& debug = {}, Message extra = {});
     void SendTo(PeerId id, Channel channel, const Message& message);
