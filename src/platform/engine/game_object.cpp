@@ -21,6 +21,7 @@ void GameObject::RefreshActive(bool parentActive) {
     if (now == activeInHierarchy_) return;
     activeInHierarchy_ = now;
     Runtime& rt = *runtime_;
+    Runtime::HookScope hooks(rt);
     if (now) {
         const bool first = !awoken_;
         awoken_ = true;
@@ -33,21 +34,23 @@ void GameObject::RefreshActive(bool parentActive) {
             if (c->enabled_ && !c->activeAndEnabled_) rt.NotifyActiveAndEnabled(c, true);
         }
     } else {
-        for (size_t i = 0; i < components_.size(); ++i) {
+        // An OnDisable that re-activates the object has already run the activation: stop here.
+        for (size_t i = 0; i < components_.size() && !activeInHierarchy_; ++i) {
             Component* c = components_[i].get();
             if (c->activeAndEnabled_) rt.NotifyActiveAndEnabled(c, false);
+            if (activeInHierarchy_) break;
             rt.sequences().StopAll(c);
         }
     }
-    // Children see the state this object ends in, even if a hook above changed it again.
-    const bool childParentActive = activeInHierarchy_;
+    // Each child sees the state this object is in when its turn comes: a child's hook may have changed it.
     const auto& children = transform_->children();
     for (size_t i = 0; i < children.size(); ++i)
-        children[i]->gameObject().RefreshActive(childParentActive);
+        children[i]->gameObject().RefreshActive(activeInHierarchy_);
 }
 
 Component* GameObject::AddComponentInstance(std::unique_ptr<Component> component, uint32_t hooks) {
     Component* c = component.get();
+    Runtime::HookScope bracket(*runtime_);
     c->hooks_ = hooks;
     AttachComponent(c);
     components_.push_back(std::move(component));

@@ -80,6 +80,7 @@ class GameObject final : public Object {
     bool activeInHierarchy_ = false;
     bool awoken_ = false;
     bool constructing_ = false;  // created by content loading; hooks run once the whole tree exists
+    bool freeing_ = false;       // its tree is running its last hooks; it can't change parent any more
     Runtime* runtime_ = nullptr;
     Scene* scene_ = nullptr;
     Transform* transform_ = nullptr;

@@ -39,8 +39,10 @@ GameObject* Instantiate(std::string_view templateName, const InstantiateOptions&
     if (options.cloneSuffix) root->SetName(root->name() + "(Clone)");
     if (options.setPose) root->transform().SetPositionAndRotation(options.position, options.rotation);
     if (options.beforeAwake) options.beforeAwake(*root);
+    // An Awake may destroy the new object; outside a frame it is then already gone.
+    Ref<GameObject> result(root);
     builder.Activate();
-    return root;
+    return result.get();
 }
 
 GameObject* Instantiate(std::string_view templateName, Vector3 position, Quaternion rotation,

@@ -32,6 +32,12 @@ Runtime::Scope::~Scope() {
     tCurrent = previous_;
 }
 
+Runtime::HookScope::~HookScope() {
+    if (--runtime_.hookDepth_ > 0 || runtime_.inFrame_) return;
+    if (!runtime_.pendingDestroyObjects_.empty() || !runtime_.pendingDestroyComponents_.empty())
+        runtime_.ProcessDeferredDestroys();
+}
+
 Runtime::Runtime(RuntimeOptions options)
     : options_(std::move(options)),
       log_(std::make_unique<Logger>(options_.name, options_.consoleLog, options_.logFile)),
@@ -209,12 +215,14 @@ GameObject* Runtime::CreateGameObject(std::string name, Scene* scene, bool const
 
 void Runtime::RunAwake(Component* c) {
     if (c->awoken_) return;
+    HookScope hooks(*this);
     c->awoken_ = true;
     c->Awake();
 }
 
 void Runtime::NotifyActiveAndEnabled(Component* c, bool now) {
     if (c->activeAndEnabled_ == now) return;
+    HookScope hooks(*this);
     c->activeAndEnabled_ = now;
     for (int i = 0; i < kHookListCount; ++i) {
         if ((c->hooks_ & kListBits[i]) == 0) continue;
@@ -252,7 +260,7 @@ void Runtime::Destroy(GameObject* object, float delay) {
     }
     object->destroyRequested_ = true;
     pendingDestroyObjects_.emplace_back(object);
-    if (!inFrame_) ProcessDeferredDestroys();
+    if (!inFrame_ && hookDepth_ == 0) ProcessDeferredDestroys();
 }
 
 void Runtime::Destroy(Component* component, float delay) {
@@ -270,11 +278,12 @@ void Runtime::Destroy(Component* component, float delay) {
     }
     component->destroyRequested_ = true;
     pendingDestroyComponents_.emplace_back(component);
-    if (!inFrame_) ProcessDeferredDestroys();
+    if (!inFrame_ && hookDepth_ == 0) ProcessDeferredDestroys();
 }
 
 void Runtime::DestroyImmediate(GameObject* object) {
-    if (object == nullptr) return;
+    // An object whose tree is already running its last hooks goes when they end.
+    if (object == nullptr || object->freeing_) return;
     Scope scope(*this);
     object->destroyRequested_ = true;
     FreeObject(object, true);
@@ -289,6 +298,7 @@ void Runtime::DontDestroyOnLoad(GameObject* object) {
 }
 
 void Runtime::ProcessDeferredDestroys() {
+    HookScope hooks(*this);
     if (!delayedDestroys_.empty()) {
         const double now = time_.time;
         for (size_t i = 0; i < delayedDestroys_.size();) {
@@ -336,10 +346,14 @@ void CollectTree(GameObject& go, std::vector<GameObject*>& out) {
 
 void Runtime::FreeObject(GameObject* object, bool runHooks) {
     Scope scope(*this);
+    HookScope hooks(*this);
     std::vector<GameObject*> tree;
     CollectTree(*object, tree);
-    for (GameObject* go : tree)
+    // Frozen: no object joins or leaves the tree while its hooks run, so `tree` stays exact.
+    for (GameObject* go : tree) {
         go->destroyRequested_ = true;
+        go->freeing_ = true;
+    }
     if (runHooks) {
         // OnDisable down the tree, then OnDestroy of every component that woke up.
         object->RefreshActive(false);
@@ -388,6 +402,7 @@ void Runtime::ReleaseTree(GameObject* go) {
 
 void Runtime::FreeComponent(Component* c) {
     Scope scope(*this);
+    HookScope hooks(*this);
     GameObject& go = *c->gameObject_;
     if (c->activeAndEnabled_) NotifyActiveAndEnabled(c, false);
     if (c->awoken_) c->OnDestroy();

@@ -110,6 +110,18 @@ class Runtime {
     void RunAwake(Component* c);
     void NotifySceneLoaded();
     bool inFrame() const { return inFrame_; }
+    // Brackets engine code that runs hooks. A Destroy outside a frame waits for the outermost bracket to
+    // close, so a hook never frees an object that the engine is still walking.
+    class HookScope {
+      public:
+        explicit HookScope(Runtime& runtime) : runtime_(runtime) { ++runtime_.hookDepth_; }
+        ~HookScope();
+        HookScope(const HookScope&) = delete;
+        HookScope& operator=(const HookScope&) = delete;
+
+      private:
+        Runtime& runtime_;
+    };
     ComponentLists& componentLists() { return lists_; }
 
   private:
@@ -158,6 +170,7 @@ class Runtime {
     float fixedAccumulator_ = 0;
     bool inFrame_ = false;
     bool destroying_ = false;
+    int hookDepth_ = 0;
 };
 
 template <class T>

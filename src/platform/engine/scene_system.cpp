@@ -41,8 +41,14 @@ void SceneSystem::NewScene(std::string_view name) {
     scene->handle = nextHandle_++;
     scene->isLoaded = true;
     std::swap(active_, scene);
-    for (GameObject* root : std::vector<GameObject*>(scene->roots))
-        runtime_.DestroyImmediate(root);
+    DestroyRoots(*scene);
+}
+
+void SceneSystem::DestroyRoots(Scene& scene) {
+    // Held weakly: one root's OnDestroy may destroy another.
+    std::vector<Ref<GameObject>> roots(scene.roots.begin(), scene.roots.end());
+    for (auto& root : roots)
+        runtime_.DestroyImmediate(root.get());
 }
 
 void SceneSystem::ProcessPendingLoad() {
@@ -112,8 +118,7 @@ bool SceneSystem::Load(std::string_view name) {
 
     scene->isLoaded = true;
     std::swap(active_, scene);
-    for (GameObject* root : std::vector<GameObject*>(scene->roots))
-        runtime_.DestroyImmediate(root);
+    DestroyRoots(*scene);
     scene.reset();
 
     runtime_.time().levelLoadTime = runtime_.time().time;

@@ -68,6 +68,7 @@ class SceneSystem {
     void MoveToPersistent(GameObject& object);
 
   private:
+    void DestroyRoots(Scene& scene);
     struct PendingAsync {
         std::string name;
         std::shared_ptr<AsyncOperation> operation;

@@ -98,8 +98,21 @@ void Transform::Translate(Vector3 delta, Space space) {
     SetPosition(position() + (space == Space::Self ? TransformDirection(delta) : delta));
 }
 
+namespace {
+void SetSceneOfTree(Transform& t, Scene* scene) {
+    t.gameObject().SetScene(scene);
+    for (Transform* child : t.children())
+        SetSceneOfTree(*child, scene);
+}
+}  // namespace
+
 void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     if (parent == parent_) return;
+    if (gameObject().freeing_ || (parent != nullptr && parent->gameObject().freeing_)) {
+        Debug::LogError("Can't move '" + gameObject().name() +
+                        "' into or out of a hierarchy that is being destroyed");
+        return;
+    }
     for (Transform* p = parent; p != nullptr; p = p->parent_) {
         if (p == this) return;  // would make a cycle
     }
@@ -116,7 +129,8 @@ void Transform::SetParent(Transform* parent, bool worldPositionStays) {
     parent_ = parent;
     if (parent_ != nullptr) {
         parent_->children_.push_back(this);
-        go.scene_ = parent_->gameObject().scene_;
+        // The whole subtree follows, or a descendant would keep naming a scene that may be gone.
+        SetSceneOfTree(*this, parent_->gameObject().scene_);
     } else {
         runtime().scenes().AddRoot(go);
     }
