@@ -55,7 +55,9 @@ GameObject* ObjectBuilder::BuildNode(const json& node, Transform* parent, Scene*
             return nullptr;
         }
         const std::string name = t->get<std::string>();
-        if (depth >= kMaxTemplateDepth) {
+        // Counted across children too: a template that lists itself as a child must end here, not in a
+        // stack overflow.
+        if (templateDepth_ >= kMaxTemplateDepth) {
             ctx_.Fail("templates nest deeper than " + std::to_string(kMaxTemplateDepth) +
                       " (a cycle?): " + name);
             return nullptr;
@@ -69,7 +71,9 @@ GameObject* ObjectBuilder::BuildNode(const json& node, Transform* parent, Scene*
         // The nested file reports its own errors and resolves its paths from its own root.
         FieldContext inner("content/templates/" + name + ".json");
         std::swap(ctx_, inner);
+        ++templateDepth_;
         go = BuildNode(*nested, parent, scene, depth + 1);
+        --templateDepth_;
         std::swap(ctx_, inner);
         if (go == nullptr) {
             ctx_.Fail("in template " + name + ": " + inner.error());

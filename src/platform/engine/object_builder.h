@@ -52,6 +52,7 @@ class ObjectBuilder {
     FieldContext ctx_;
     std::vector<GameObject*> roots_;  // trees built by this builder, owned until Activate or Abort
     std::vector<std::string> fileStack_;
+    int templateDepth_ = 0;  // templates being expanded around the node being built
 };
 
 }  // namespace kora

@@ -31,14 +31,14 @@ SequenceHandle SequenceRunner::Start(Component* owner, Sequence sequence, const 
 
 void SequenceRunner::Stop(SequenceHandle handle) {
     for (auto& r : running_) {
-        if (r->id == handle.id) r->stopped = true;
+        if (r->id == handle.id) Halt(*r);
     }
     if (depth_ == 0) Sweep();
 }
 
 void SequenceRunner::StopAll(const Component* owner) {
     for (auto& r : running_) {
-        if (r->ownerKey == owner) r->stopped = true;
+        if (r->ownerKey == owner) Halt(*r);
     }
     if (depth_ == 0) Sweep();
 }
@@ -97,7 +97,9 @@ void SequenceRunner::Step(Running& r, const TimeState& /*time*/) {
         p.wait = WaitKind::None;
         p.predicate = nullptr;
         p.operation.reset();
+        ++r.executing;
         top.resume();
+        --r.executing;
         if (r.stopped) return;
         if (p.failed) {
             r.stopped = true;
@@ -116,6 +118,11 @@ void SequenceRunner::Step(Running& r, const TimeState& /*time*/) {
         return;  // waiting
     }
     if (r.stack.empty()) r.stopped = true;
+}
+
+void SequenceRunner::Halt(Running& r) {
+    r.stopped = true;
+    if (r.executing == 0) DestroyStack(r);
 }
 
 void SequenceRunner::DestroyStack(Running& r) {

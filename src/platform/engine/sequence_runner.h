@@ -32,7 +32,10 @@ class SequenceRunner {
         const Component* ownerKey;
         std::vector<Sequence::Handle> stack;  // innermost child last
         bool stopped = false;
+        int executing = 0;  // >0 while one of its frames runs; those frames can't be destroyed yet
     };
+    // Stops `r`; its frames go at once unless they are running, so they never outlive their component.
+    static void Halt(Running& r);
     // Runs the innermost coroutine until it waits on something that is not a child, or the whole stack ends.
     void Step(Running& r, const TimeState& time);
     static bool Ready(const Sequence::promise_type& p, Phase phase, const TimeState& time);

@@ -48,9 +48,9 @@ void TimerQueue::FireDue(double now) {
     firing_ = true;
     // Fire in due order; a timer added while firing waits for the next pass even if already due, so a
     // zero-delay repeat can never spin inside one frame.
+    const uint64_t limit = nextOrder_;
     for (;;) {
         Entry* next = nullptr;
-        const uint64_t limit = nextOrder_;
         for (auto& e : entries_) {
             if (e->dead || e->due > now || e->order >= limit || e->firedAt == now) continue;
             if (next == nullptr || e->due < next->due || (e->due == next->due && e->order < next->order)) {

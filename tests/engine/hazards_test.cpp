@@ -1,0 +1,291 @@
+// Sequences, timers, content and runtimes in the awkward cases: stopping from inside, cancelling another
+// component's work mid-pass, cyclic and deep content, half-built scenes, teardown with work pending and two
+// runtimes ticking on two threads.
+
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include <unistd.h>
+
+#include "reentry_fixture.h"
+
+namespace kora::test {
+namespace {
+
+class Hazards : public ::testing::Test {
+  protected:
+    Journal journal;
+    Runtime rt{TestOptions()};
+    Runtime::Scope scope{rt};
+    void SetUp() override { rt.Service<Script>().journal = &journal; }
+};
+
+// Counts live coroutine frames through a local that lives in each frame.
+struct FrameCounter {
+    int* live;
+    explicit FrameCounter(int* l) : live(l) { ++*live; }
+    ~FrameCounter() { --*live; }
+};
+
+struct Sequencer : Component {
+    SequenceHandle handle;
+    int live = 0;
+    int* counter = &live;  // where the frames count themselves
+    std::vector<std::string> steps;
+    Sequence Child(std::function<void()> inside) {
+        FrameCounter f(counter);
+        steps.push_back("child");
+        co_await NextFrame();
+        inside();
+        steps.push_back("child after");
+        co_await NextFrame();
+        steps.push_back("child end");
+    }
+    Sequence Parent(std::function<void()> inside) {
+        FrameCounter f(counter);
+        steps.push_back("parent");
+        co_await Child(std::move(inside));
+        steps.push_back("parent after child");
+    }
+    Sequence Waiter() {
+        FrameCounter f(counter);
+        for (;;) {
+            co_await NextFrame();
+            steps.push_back("waiter");
+        }
+    }
+};
+
+TEST_F(Hazards, SequenceStoppedFromInsideItsChildNeverResumesAndFreesEveryFrame) {
+    auto* s = rt.CreateGameObject("s")->AddComponent<Sequencer>();
+    struct Case {
+        const char* name;
+        std::function<void(Sequencer&)> stop;
+    };
+    const Case cases[] = {
+        {"child stops the parent's handle", [](Sequencer& q) { q.StopSequence(q.handle); }},
+        {"child stops all", [](Sequencer& q) { q.StopAllSequences(); }},
+        {"child deactivates the object", [](Sequencer& q) { q.gameObject().SetActive(false); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        s->gameObject().SetActive(true);
+        s->steps.clear();
+        s->handle = s->StartSequence(s->Parent([s, &c] { c.stop(*s); }));
+        EXPECT_EQ(s->live, 2);
+        for (int i = 0; i < 4; ++i)
+            rt.Tick(0.02f);
+        EXPECT_EQ(s->steps, (std::vector<std::string>{"parent", "child", "child after"}));
+        EXPECT_EQ(s->live, 0);
+        EXPECT_EQ(rt.sequences().size(), 0u);
+    }
+}
+
+TEST_F(Hazards, SequenceStoppingOrDestroyingAnotherDueInTheSamePassSkipsIt) {
+    auto* a = rt.CreateGameObject("a")->AddComponent<Sequencer>();
+    auto* b = rt.CreateGameObject("b")->AddComponent<Sequencer>();
+    auto* c = rt.CreateGameObject("c")->AddComponent<Sequencer>();
+    a->StartSequence(a->Parent([b, c] {
+        b->StopSequence(b->handle);
+        c->runtime().DestroyImmediate(&c->gameObject());
+    }));
+    b->handle = b->StartSequence(b->Waiter());
+    c->StartSequence(c->Waiter());
+    rt.Tick(0.02f);  // a's child runs first and ends b's and c's before their turn
+    EXPECT_TRUE(b->steps.empty());
+    EXPECT_EQ(b->live, 0);
+    rt.Tick(0.02f);
+    EXPECT_TRUE(b->steps.empty());
+    EXPECT_EQ(a->steps.back(), "parent after child");
+    EXPECT_EQ(rt.sequences().size(), 0u);
+}
+
+TEST_F(Hazards, TimerCancellingAddingOrFreeingAnotherComponentsTimersMidPass) {
+    auto* a = rt.CreateGameObject("a")->AddComponent<Hooked>();
+    auto* b = rt.CreateGameObject("b")->AddComponent<Hooked>();
+    auto* c = rt.CreateGameObject("c")->AddComponent<Hooked>();
+    std::vector<std::string> fired;
+    // All due on the same pass; a fires first and rearranges the rest.
+    a->Invoke("first", 0.01f, [&] {
+        fired.push_back("a");
+        b->CancelInvoke("doomed");
+        b->Invoke("fresh", 0.0f, [&] { fired.push_back("b fresh"); });
+        rt.DestroyImmediate(&c->gameObject());
+    });
+    a->InvokeRepeating("self", 0.01f, 0.01f, [&] {
+        fired.push_back("a self");
+        a->CancelInvoke("self");
+    });
+    b->Invoke("doomed", 0.01f, [&] { fired.push_back("b doomed"); });
+    b->Invoke("kept", 0.015f, [&] { fired.push_back("b kept"); });
+    c->Invoke("freed", 0.01f, [&] { fired.push_back("c"); });
+    rt.Tick(0.02f);
+    EXPECT_EQ(fired, (std::vector<std::string>{"a", "a self", "b kept"}));
+    rt.Tick(0.02f);
+    rt.Tick(0.02f);
+    EXPECT_EQ(fired, (std::vector<std::string>{"a", "a self", "b kept", "b fresh"}));
+    EXPECT_FALSE(a->IsInvoking());
+    EXPECT_EQ(rt.timers().size(), 0u);
+}
+
+TEST_F(Hazards, TimerRescheduledWithNoDelayFromItsOwnCallbackFiresOncePerFrame) {
+    auto* a = rt.CreateGameObject("a")->AddComponent<Hooked>();
+    int fired = 0;
+    std::function<void()> again = [&] {
+        ++fired;
+        a->Invoke("again", 0.0f, again);
+    };
+    a->Invoke("again", 0.0f, again);
+    for (int i = 0; i < 3; ++i)
+        rt.Tick(0.02f);
+    EXPECT_EQ(fired, 3);
+}
+
+TEST(HazardsTeardown, RuntimeWithWorkPendingDestroysEveryComponentOnceAndFreesEverything) {
+    Journal journal;
+    int liveFrames = 0;
+    int timerFired = 0;
+    {
+        Runtime rt{TestOptions()};
+        Runtime::Scope scope{rt};
+        rt.Service<Script>().journal = &journal;
+        GameObject* keeper = rt.CreateGameObject("keeper");
+        keeper->AddComponent<Hooked>();
+        DontDestroyOnLoad(keeper);
+        GameObject* child = rt.CreateGameObject("child");
+        child->AddComponent<Hooked>();
+        child->transform().SetParent(&keeper->transform());
+        auto* s = rt.CreateGameObject("sequences")->AddComponent<Sequencer>();
+        s->gameObject().AddComponent<Hooked>();
+        s->StartSequence(s->Parent([] {}));
+        s->StartSequence(s->Waiter());
+        s->Invoke("never", 100.0f, [&] { ++timerFired; });
+        GameObject* later = rt.CreateGameObject("later");
+        later->AddComponent<Hooked>();
+        Destroy(later, 50.0f);
+        GameObject* now = rt.CreateGameObject("now");
+        now->AddComponent<Hooked>();
+        rt.Tick(0.02f);
+        Destroy(now);  // outside a frame: at once
+        rt.Tick(0.02f);
+        s->counter = &liveFrames;
+        s->StartSequence(s->Waiter());
+        EXPECT_EQ(liveFrames, 1);
+        EXPECT_EQ(s->live, 1);  // the parent and its child have finished
+    }
+    EXPECT_EQ(liveFrames, 0);
+    EXPECT_EQ(timerFired, 0);
+    EXPECT_EQ(LifecycleViolations(journal, true), "");
+    EXPECT_EQ(journal.Count("0.OnDestroy") + journal.Count("1.OnDestroy"), 2u);
+}
+
+class HazardsContent : public Hazards {
+  protected:
+    size_t Errors() {
+        size_t n = 0;
+        for (const auto& line : rt.log().captured())
+            n += line.level == LogLevel::Error;
+        return n;
+    }
+};
+
+TEST_F(HazardsContent, SelfNestingTemplatesFailWithOneErrorAndLeaveNothing) {
+    for (const char* name : {"Ouroboros", "PingA"}) {
+        SCOPED_TRACE(name);
+        const size_t before = rt.liveObjectCount();
+        const size_t errors = Errors();
+        EXPECT_EQ(Instantiate(name), nullptr);
+        EXPECT_EQ(rt.liveObjectCount(), before);
+        EXPECT_EQ(Errors(), errors + 1);
+        EXPECT_EQ(rt.Service<Journal>().lines.size(), 0u);
+    }
+}
+
+TEST_F(HazardsContent, ReferenceCyclesBindBothWays) {
+    GameObject* knot = Instantiate("Knot");
+    ASSERT_NE(knot, nullptr);
+    GameObject* loop = &knot->transform().Find("Loop")->gameObject();
+    EXPECT_EQ(knot->GetComponent<Linker>()->target.get(), loop);
+    EXPECT_EQ(loop->GetComponent<Linker>()->target.get(), knot);
+    EXPECT_EQ(loop->GetComponent<Recorder>()->partner.get(), loop);
+    Destroy(knot);
+    EXPECT_EQ(rt.liveObjectCount(), 0u);
+}
+
+TEST_F(HazardsContent, SceneFailingAfterItsFirstObjectsRunsNoHookAndKeepsTheOldScene) {
+    ASSERT_TRUE(rt.scenes().LoadSceneNow("Arena"));
+    auto& recorded = rt.Service<Journal>();
+    recorded.lines.clear();
+    const size_t before = rt.liveObjectCount();
+    EXPECT_FALSE(rt.scenes().LoadSceneNow("HalfBroken"));
+    EXPECT_EQ(recorded.lines.size(), 0u);
+    EXPECT_EQ(rt.liveObjectCount(), before);
+    EXPECT_EQ(rt.scenes().activeScene().name, "Arena");
+    EXPECT_NE(GameObject::Find("Manager"), nullptr);
+    EXPECT_EQ(GameObject::Find("Fine"), nullptr);
+    // The same through a deferred load inside frames.
+    SceneManager::LoadScene("HalfBroken");
+    rt.Tick(0.02f);
+    EXPECT_EQ(rt.scenes().activeScene().name, "Arena");
+    EXPECT_EQ(rt.liveObjectCount(), before);
+}
+
+TEST(HazardsDeep, DeepTreeBuildsActivatesAndFreesWithoutTrouble) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("kora-deep-" + std::to_string(::getpid()));
+    fs::create_directories(root / "templates");
+    constexpr int kDepth = 1000;
+    {
+        std::ofstream out(root / "templates" / "Deep.json");
+        for (int i = 0; i < kDepth; ++i)
+            out << R"({"name": "n)" << i << R"(", "components": [{"type": "Recorder"}], "children": [)";
+        out << R"({"name": "leaf"})";
+        for (int i = 0; i < kDepth; ++i)
+            out << "]}";
+    }
+    {
+        RuntimeOptions o = TestOptions();
+        o.content = std::make_shared<ContentLibrary>(root.string());
+        Runtime rt{o};
+        Runtime::Scope scope{rt};
+        GameObject* deep = Instantiate("Deep");
+        ASSERT_NE(deep, nullptr);
+        EXPECT_EQ(rt.liveObjectCount(), static_cast<size_t>(kDepth + 1));
+        EXPECT_EQ(rt.Service<Journal>().Count("n999.OnEnable"), 1u);
+        rt.Tick(0.02f);
+        deep->SetActive(false);
+        EXPECT_EQ(rt.Service<Journal>().Count("n999.OnDisable"), 1u);
+        Destroy(deep);
+        EXPECT_EQ(rt.liveObjectCount(), 0u);
+    }
+    fs::remove_all(root);
+}
+
+TEST(HazardsThreads, TwoRuntimesTickOnTwoThreadsWithSharedContent) {
+    auto content = std::make_shared<ContentLibrary>(TestContentRoot());
+    auto play = [content](const char* name, int* objects) {
+        RuntimeOptions o = TestOptions(name);
+        o.content = content;
+        Runtime rt{o};
+        Runtime::Scope scope{rt};
+        for (int i = 0; i < 40; ++i) {
+            Ref<GameObject> squad = Instantiate("Squad");  // a scene load may take it first
+            Instantiate(i % 2 == 0 ? "Knot" : "Nested");
+            if (i % 10 == 0) SceneManager::LoadScene("Arena");
+            rt.Tick(0.02f);
+            Destroy(squad.get());
+            rt.Tick(0.02f);
+        }
+        *objects = static_cast<int>(rt.liveObjectCount());
+    };
+    int a = -1, b = -1;
+    std::thread ta(play, "a", &a), tb(play, "b", &b);
+    ta.join();
+    tb.join();
+    EXPECT_EQ(a, b);
+    EXPECT_GT(a, 0);
+}
+
+}  // namespace
+}  // namespace kora::test
