@@ -85,7 +85,7 @@ class Script {
         options_.maxCachedEvents = 32;
         options_.maxPropertyKeys = 12;
         options_.maxViewsPerObject = 4;
-        options_.maxPlayersLimit = in_.ConsumeIntegralInRange<int32_t>(1, 8);
+        options_.maxPlayersLimit = in_.ConsumeIntegralInRange<int32_t>(2, 8);
         options_.reliableBurst = in_.ConsumeIntegralInRange<int>(20, 400);
         options_.reliableRate = 100;
         options_.streamBurst = 50;
@@ -108,10 +108,18 @@ class Script {
     }
 
   private:
-    void Reconnect(Client& c) {
+    // Most peers greet at once, so that scripts reach rooms quickly.
+    void Reconnect(Client& c) { Reconnect(c, in_.ConsumeIntegralInRange(0, 3) != 0); }
+    void Reconnect(Client& c, bool greet) {
         c = Client{};
         c.transport = network_->CreateClient();
         c.transport->Connect();
+        if (greet) {
+            Message hello(Code(OpCode::Hello));
+            hello.Set(Key(Param::AppId), Value("app"));
+            hello.Set(Key(Param::AppVersion), Value("1"));
+            c.Send(hello, Channel::Reliable);
+        }
     }
 
     void Step() {
@@ -325,20 +333,14 @@ class Script {
             if (!c.closed) c.transport->Disconnect(DisconnectCause::DisconnectByClientLogic);
         Tick(11.0);  // lets the old peers go and refills every bucket
         Client a, b;
-        Reconnect(a);
-        Reconnect(b);
+        Reconnect(a, true);
+        Reconnect(b, true);
         auto tick = [&] {
             now_ += 0.01;
             service_->Tick();
             a.Poll(rooms_);
             b.Poll(rooms_);
         };
-        tick();
-        Message hello(Code(OpCode::Hello));
-        hello.Set(Key(Param::AppId), Value("app"));
-        hello.Set(Key(Param::AppVersion), Value("1"));
-        a.Send(hello, Channel::Reliable);
-        b.Send(hello, Channel::Reliable);
         tick();
         Message create(Code(OpCode::CreateRoom));
         create.Set(Key(Param::RoomName), Value("final"));

@@ -156,6 +156,28 @@ TEST_F(InputTest, RepeatedTargetActorsGetTheEventOnce) {
     EXPECT_EQ(b_->All(EventCode::CustomEvent).size(), 1u);
 }
 
+TEST_F(InputTest, RelayOverTheMessageLimitIsNotSent) {
+    // An operation just within the limit; the relay adds the sender and the service time.
+    Message event = Params({{Param::EventCode, Value(uint8_t{7})}, {Param::Data, Value(ValueArray{})}});
+    event.code = Code(OpCode::RaiseEvent);
+    const size_t limit = CodecLimits{}.maxMessageBytes;
+    ValueArray data;
+    while (EncodeMessage(event).size() + 16 * 1024 < limit) {
+        data.emplace_back(std::string(16 * 1024 - 8, 'x'));
+        event.Set(Key(Param::Data), Value(data));
+    }
+    data.emplace_back(std::string(limit - EncodeMessage(event).size() - 8, 'x'));
+    event.Set(Key(Param::Data), Value(data));
+    ASSERT_LE(EncodeMessage(event).size(), limit);
+    ASSERT_GT(EncodeMessage(event).size(), limit - 8);
+    const uint64_t before = server_->BytesSent();
+    a_->SendBytes(EncodeMessage(event));
+    Step();
+    EXPECT_FALSE(a_->disconnected);
+    EXPECT_LT(server_->BytesSent() - before, limit) << "the oversized relay went out";
+    EXPECT_TRUE(StillPlaying());
+}
+
 class AdmissionTest : public ServiceFixture {};
 
 TEST_F(AdmissionTest, RoomsWithoutTheirOwnLimitHoldNoMoreThanTheServiceAllows) {

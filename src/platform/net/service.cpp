@@ -819,16 +819,24 @@ void Service::Respond(Peer& peer, uint8_t op, ReturnCode code, const std::string
     SendTo(peer.id, Channel::Reliable, extra);
 }
 
-void Service::SendTo(PeerId id, Channel channel, const Message& message) {
+bool Service::Encode(const Message& message) {
     buffer_.clear();
     EncodeMessage(message, buffer_);
+    if (buffer_.size() <= options_.limits.maxMessageBytes) return true;
+    // A relay grows by the stamps the service adds; peers would drop it unread, so it is not sent.
+    Log(LogLevel::Warning, "event " + std::to_string(message.code) + " of " + std::to_string(buffer_.size()) +
+                               " bytes is over the message limit and was not sent");
+    return false;
+}
+
+void Service::SendTo(PeerId id, Channel channel, const Message& message) {
+    if (!Encode(message)) return;
     transport_.Send(id, channel, buffer_);
     ++stats_.messagesRelayed;
 }
 
 void Service::Broadcast(const Room& room, Channel channel, const Message& message, int32_t except) {
-    buffer_.clear();
-    EncodeMessage(message, buffer_);
+    if (!Encode(message)) return;
     for (const auto& a : room.actors) {
         if (a.number == except) continue;
         transport_.Send(a.peer, channel, buffer_);

@@ -100,6 +100,8 @@ class Service {
     bool Full(const Room& room) const;
 
     void Respond(Peer& peer, uint8_t op, ReturnCode code, const std::string& debug = {}, Message extra = {});
+    // Encodes into buffer_; false (and logged) when the result is over the message limit.
+    bool Encode(const Message& message);
     void SendTo(PeerId id, Channel channel, const Message& message);
     // Sends to the room's actors; `except` 0 sends to all.
     void Broadcast(const Room& room, Channel channel, const Message& message, int32_t except);
