@@ -240,3 +240,33 @@ TEST_F(Reentrant, SubtreeMovedIntoAPersistentObjectSurvivesTheSceneItCameFrom) {
 
 }  // namespace
 }  // namespace kora::test
+
+namespace kora::test {
+namespace {
+
+TEST_F(Reentrant, ChildJoiningAParentDestroyedThisFrameGoesWithItAndAStrayGoesWithItsNewScene) {
+    GameObject* parent = Make("parent");
+    GameObject* joiner = Make("joiner");
+    GameObject* stray = Make("stray");
+    DontDestroyOnLoad(stray);
+    Ref<GameObject> joinerRef(joiner), strayRef(stray);
+    script.target = "parent";
+    script.hook = "Update";
+    script.action = [&](Component&) {
+        Destroy(parent);
+        joiner->transform().SetParent(&parent->transform());
+        stray->transform().SetParent(&parent->transform());
+        stray->transform().SetParent(nullptr);  // now a root of the active scene
+    };
+    rt.Tick(0.02f);
+    rt.Tick(0.02f);
+    EXPECT_FALSE(joinerRef.alive());
+    ASSERT_TRUE(strayRef.alive());
+    EXPECT_EQ(stray->scene(), &rt.scenes().activeScene());
+    ASSERT_TRUE(rt.scenes().LoadSceneNow("Arena"));
+    EXPECT_FALSE(strayRef.alive());
+    EXPECT_EQ(LifecycleViolations(journal, false), "");
+}
+
+}  // namespace
+}  // namespace kora::test
