@@ -289,3 +289,66 @@ TEST(HazardsThreads, TwoRuntimesTickOnTwoThreadsWithSharedContent) {
 
 }  // namespace
 }  // namespace kora::test
+
+namespace kora::test {
+namespace {
+
+struct CountingSystem : RuntimeSystem {
+    int order = 0;
+    int frames = 0;
+    int guis = 0;
+    std::function<void()> onFrame;
+    int SystemOrder() const override { return order; }
+    void OnFrame() override {
+        ++frames;
+        if (auto f = std::exchange(onFrame, nullptr)) f();
+    }
+    void OnComponentGUI(Component&) override { ++guis; }
+};
+
+struct GuiAdder : Component {
+    std::vector<std::unique_ptr<CountingSystem>>* made = nullptr;
+    void OnGUI() override {
+        // Enough new systems that the system list must grow while the GUI pass walks it.
+        for (int i = 0; i < 16 && made->size() < 16; ++i) {
+            made->push_back(std::make_unique<CountingSystem>());
+            runtime().AddSystem(made->back().get());
+        }
+    }
+};
+
+TEST_F(Hazards, SystemsAddedOrRemovedDuringAPhaseNeitherRepeatNorSkipOthers) {
+    CountingSystem late, early, removed;
+    late.order = 10;
+    early.order = -10;
+    removed.order = 20;
+    rt.AddSystem(&late);
+    rt.AddSystem(&removed);
+    // From inside its own phase, a system adds one that sorts before it and removes one after it.
+    late.onFrame = [&] {
+        rt.AddSystem(&early);
+        rt.RemoveSystem(&removed);
+    };
+    rt.Tick(0.02f);
+    EXPECT_EQ(late.frames, 1);
+    EXPECT_EQ(removed.frames, 0);
+    rt.Tick(0.02f);
+    EXPECT_EQ(late.frames, 2);
+    EXPECT_EQ(early.frames, 1);
+
+    std::vector<std::unique_ptr<CountingSystem>> made;
+    rt.CreateGameObject("gui")->AddComponent<GuiAdder>()->made = &made;
+    rt.Tick(0.02f);
+    rt.Tick(0.02f);
+    ASSERT_EQ(made.size(), 16u);
+    EXPECT_EQ(made[0]->frames, 1);
+    EXPECT_EQ(made[0]->guis, 1);
+    EXPECT_EQ(late.guis, 2);
+    for (auto& s : made)
+        rt.RemoveSystem(s.get());
+    rt.RemoveSystem(&late);
+    rt.RemoveSystem(&early);
+}
+
+}  // namespace
+}  // namespace kora::test

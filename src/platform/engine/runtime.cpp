@@ -72,7 +72,19 @@ PrefsStore& Runtime::prefs() {
 }
 
 void Runtime::AddSystem(RuntimeSystem* system) {
+    if (system == nullptr) return;
     if (std::find(systems_.begin(), systems_.end(), system) != systems_.end()) return;
+    if (std::find(addedSystems_.begin(), addedSystems_.end(), system) != addedSystems_.end()) return;
+    if (systemPasses_ > 0) {
+        addedSystems_.push_back(system);
+        return;
+    }
+    InsertSystem(system);
+}
+
+void Runtime::InsertSystem(RuntimeSystem* system) {
+    // Holes left by removals would break the ordered search.
+    systems_.erase(std::remove(systems_.begin(), systems_.end(), nullptr), systems_.end());
     // Stable by order: equal orders keep their registration order.
     auto at = std::upper_bound(
         systems_.begin(), systems_.end(), system,
@@ -83,17 +95,26 @@ void Runtime::AddSystem(RuntimeSystem* system) {
 void Runtime::RemoveSystem(RuntimeSystem* system) {
     auto it = std::find(systems_.begin(), systems_.end(), system);
     if (it != systems_.end()) *it = nullptr;  // compacted after the current phase
+    addedSystems_.erase(std::remove(addedSystems_.begin(), addedSystems_.end(), system), addedSystems_.end());
 }
 
-namespace {
 template <class Fn>
-void ForSystems(std::vector<RuntimeSystem*>& systems, Fn&& fn) {
-    for (size_t i = 0; i < systems.size(); ++i) {
-        if (systems[i] != nullptr) fn(*systems[i]);
+void Runtime::ForSystems(Fn&& fn) {
+    ++systemPasses_;
+    for (size_t i = 0; i < systems_.size(); ++i) {
+        if (systems_[i] != nullptr) fn(*systems_[i]);
     }
-    systems.erase(std::remove(systems.begin(), systems.end(), nullptr), systems.end());
+    if (--systemPasses_ == 0) EndSystemPass();
 }
-}  // namespace
+
+void Runtime::EndSystemPass() {
+    systems_.erase(std::remove(systems_.begin(), systems_.end(), nullptr), systems_.end());
+    if (addedSystems_.empty()) return;
+    auto added = std::move(addedSystems_);
+    addedSystems_.clear();
+    for (RuntimeSystem* s : added)
+        InsertSystem(s);
+}
 
 void Runtime::Tick(float dt) {
     Scope scope(*this);
@@ -115,40 +136,41 @@ void Runtime::Tick(float dt) {
         for (auto& job : jobs)
             job();
     }
-    ForSystems(systems_, [](RuntimeSystem& s) { s.OnBeginFrame(); });
+    ForSystems([](RuntimeSystem& s) { s.OnBeginFrame(); });
     // 1. network pump
-    ForSystems(systems_, [](RuntimeSystem& s) { s.OnNetworkPump(); });
+    ForSystems([](RuntimeSystem& s) { s.OnNetworkPump(); });
     // 2. start hooks
     RunStarts();
     // 3. fixed steps
     RunFixedSteps(t.deltaTime);
     // 4. frame hooks
-    ForSystems(systems_, [](RuntimeSystem& s) { s.OnFrame(); });
+    ForSystems([](RuntimeSystem& s) { s.OnFrame(); });
     lists_.ForEach(HookList::Update, [](Component& c) {
         if (c.started_) c.Update();
     });
     // 5. timers, then sequences waiting on time, frames or conditions
     timers_.FireDue(t.time);
     sequences_.Resume(SequenceRunner::Phase::Frame, t);
-    ForSystems(systems_, [](RuntimeSystem& s) { s.OnAfterFrame(); });
+    ForSystems([](RuntimeSystem& s) { s.OnAfterFrame(); });
     // 6. after-frame hooks
     lists_.ForEach(HookList::LateUpdate, [](Component& c) {
         if (c.started_) c.LateUpdate();
     });
     // 7. immediate-mode GUI
-    ForSystems(systems_, [](RuntimeSystem& s) { s.OnBeginGUI(); });
+    ForSystems([](RuntimeSystem& s) { s.OnBeginGUI(); });
+    // Not a system pass: a system created by an OnGUI (the GUI state) serves the next component at once.
     lists_.ForEach(HookList::OnGUI, [this](Component& c) {
         if (!c.started_) return;
-        for (RuntimeSystem* s : systems_) {
-            if (s != nullptr) s->OnComponentGUI(c);
+        for (size_t i = 0; i < systems_.size(); ++i) {
+            if (systems_[i] != nullptr) systems_[i]->OnComponentGUI(c);
         }
         c.OnGUI();
     });
-    ForSystems(systems_, [](RuntimeSystem& s) { s.OnEndGUI(); });
+    ForSystems([](RuntimeSystem& s) { s.OnEndGUI(); });
     // 8. end of frame: sequences, deferred destroys, outgoing flush
     sequences_.Resume(SequenceRunner::Phase::EndOfFrame, t);
     ProcessDeferredDestroys();
-    ForSystems(systems_, [](RuntimeSystem& s) { s.OnEndOfFrame(); });
+    ForSystems([](RuntimeSystem& s) { s.OnEndOfFrame(); });
     inFrame_ = false;
 }
 
@@ -185,8 +207,8 @@ void Runtime::RunFixedSteps(float scaledDt) {
         lists_.ForEach(HookList::FixedUpdate, [](Component& c) {
             if (c.started_) c.FixedUpdate();
         });
-        ForSystems(systems_, [step](RuntimeSystem& s) { s.OnPhysicsStep(step); });
-        ForSystems(systems_, [](RuntimeSystem& s) { s.OnAfterPhysicsStep(); });
+        ForSystems([step](RuntimeSystem& s) { s.OnPhysicsStep(step); });
+        ForSystems([](RuntimeSystem& s) { s.OnAfterPhysicsStep(); });
         sequences_.Resume(SequenceRunner::Phase::FixedUpdate, t);
         t.inFixedStep = false;
     }
@@ -244,7 +266,7 @@ void Runtime::NotifyActiveAndEnabled(Component* c, bool now) {
 }
 
 void Runtime::NotifySceneLoaded() {
-    ForSystems(systems_, [](RuntimeSystem& s) { s.OnSceneLoaded(); });
+    ForSystems([](RuntimeSystem& s) { s.OnSceneLoaded(); });
 }
 
 void Runtime::RunNextFrame(std::function<void()> fn) {

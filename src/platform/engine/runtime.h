@@ -132,6 +132,12 @@ class Runtime {
     void ReleaseTree(GameObject* object);
     void RunStarts();
     void RunFixedSteps(float scaledDt);
+    // Calls fn on each registered system in order. Systems added meanwhile join once the outermost pass
+    // ends, so none runs twice or is skipped in the phase that added it; removed ones are skipped.
+    template <class Fn>
+    void ForSystems(Fn&& fn);
+    void EndSystemPass();
+    void InsertSystem(RuntimeSystem* system);
 
     template <class T>
     static const void* ServiceKey() {
@@ -158,6 +164,8 @@ class Runtime {
     std::vector<Ref<Component>> startQueue_;
     std::vector<std::function<void()>> nextFrame_;
     std::vector<RuntimeSystem*> systems_;
+    std::vector<RuntimeSystem*> addedSystems_;  // added during a pass, not yet in systems_
+    int systemPasses_ = 0;
     std::unordered_map<const void*, ServiceHolder> services_;
     std::vector<const void*> serviceOrder_;  // services are destroyed in reverse creation order
     std::vector<Ref<GameObject>> pendingDestroyObjects_;
