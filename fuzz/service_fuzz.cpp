@@ -50,7 +50,10 @@ struct Client {
             if (ev.type == TransportEvent::Type::Disconnected) closed = true;
             if (ev.type != TransportEvent::Type::Received) continue;
             auto d = DecodeMessage(ev.bytes);
-            if (!d.ok()) Fail("service sent an undecodable message", d.error);
+            if (!d.ok())
+                Fail("service sent an undecodable message",
+                     d.error + " " + std::to_string(ev.bytes.size()) + " bytes, code " +
+                         std::to_string(ev.bytes.size() > 1 ? ev.bytes[1] : 0));
             const Message& m = d.value;
             if (m.code == Code(EventCode::Instantiate)) {
                 if (const auto* ids = m.Get<std::vector<int32_t>>(Key(Param::ViewIds)))

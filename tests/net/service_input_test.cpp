@@ -178,6 +178,37 @@ TEST_F(InputTest, RelayOverTheMessageLimitIsNotSent) {
     EXPECT_TRUE(StillPlaying());
 }
 
+TEST_F(InputTest, PropertiesTooDeepForActorAndRoomEntriesAreRefused) {
+    auto nested = [](int levels) {
+        Value v(int32_t{1});
+        for (int i = 0; i < levels; ++i)
+            v = Value(ValueArray{v});
+        return v;
+    };
+    // Five levels fit inside an actor entry of a join response, six would not.
+    a_->Send(OpCode::SetProperties, Params({{Param::ActorNr, Value(a_->actor)},
+                                            {Param::Properties, Value(ValueTable{{"deep", nested(6)}})}}));
+    Step();
+    EXPECT_EQ(a_->Result(OpCode::SetProperties), ReturnCode::NotAllowed);
+    a_->Send(OpCode::SetProperties, Params({{Param::ActorNr, Value(a_->actor)},
+                                            {Param::Properties, Value(ValueTable{{"deep", nested(5)}})}}));
+    Step();
+    EXPECT_EQ(a_->Result(OpCode::SetProperties), ReturnCode::Ok);
+    RawClient& late = Connect("late");
+    EXPECT_EQ(JoinRoom(late, "room"), ReturnCode::Ok) << "the join response must stay decodable";
+
+    // The same holds for a lobby-visible room property in the room list.
+    RawClient& watcher = Connect("watcher");
+    watcher.Send(OpCode::JoinLobby);
+    RawClient& c = Connect("c");
+    Message options = Params({{Param::Properties, Value(ValueTable{{"mode", nested(6)}})},
+                              {Param::LobbyProperties, Value(ValueArray{Value("mode")})}});
+    EXPECT_EQ(Create(c, "deep", options), ReturnCode::NotAllowed);
+    options.Set(Key(Param::Properties), Value(ValueTable{{"mode", nested(5)}}));
+    EXPECT_EQ(Create(c, "deep", options), ReturnCode::Ok);
+    EXPECT_FALSE(watcher.All(EventCode::RoomListUpdate).empty()) << "the room list must stay decodable";
+}
+
 class AdmissionTest : public ServiceFixture {};
 
 TEST_F(AdmissionTest, RoomsWithoutTheirOwnLimitHoldNoMoreThanTheServiceAllows) {

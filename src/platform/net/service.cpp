@@ -51,6 +51,30 @@ bool PropertiesWithinLimit(const ValueTable& t, size_t limit) {
     return t.size() <= limit;
 }
 
+// Levels of arrays and tables in a value (0 for a scalar).
+size_t Nesting(const Value& v) {
+    size_t inner = 0;
+    if (const auto* a = v.As<ValueArray>()) {
+        for (const auto& item : *a)
+            inner = std::max(inner, Nesting(item));
+        return inner + 1;
+    }
+    if (const auto* t = v.As<ValueTable>()) {
+        for (const auto& [k, item] : *t)
+            inner = std::max(inner, Nesting(item));
+        return inner + 1;
+    }
+    return 0;
+}
+
+// Property values travel wrapped in actor and room-list entries (array, entry, table), two levels deeper
+// than in the write; a value that would not fit there would make those messages undecodable for everyone.
+bool PropertiesFitEntries(const ValueTable& t, const CodecLimits& limits) {
+    for (const auto& [k, v] : t)
+        if (Nesting(v) + 3 > limits.maxDepth) return false;
+    return true;
+}
+
 }  // namespace
 
 Service::Service(ServerTransport& transport, ServiceOptions options, Clock clock, LogSink log)
@@ -345,6 +369,8 @@ void Service::OnCreateRoom(Peer& peer, Request& req) {
         return;
     }
     if (!peer.room.empty()) return Respond(peer, op, ReturnCode::AlreadyInRoom);
+    if (props && !PropertiesFitEntries(*props, options_.limits))
+        return Respond(peer, op, ReturnCode::NotAllowed, "property value nested too deep");
     if (rooms_.size() >= options_.maxRooms)
         return Respond(peer, op, ReturnCode::NotAllowed, "room limit reached");
     if (name.empty()) {
@@ -560,6 +586,8 @@ void Service::OnSetProperties(Peer& peer, Request& req) {
             if (!same) return Respond(peer, op, ReturnCode::CompareFailed);
         }
     }
+    if (props && !PropertiesFitEntries(*props, options_.limits))
+        return Respond(peer, op, ReturnCode::NotAllowed, "property value nested too deep");
     if (props) {
         size_t added = 0;
         for (const auto& [k, v] : *props)
