@@ -352,3 +352,62 @@ TEST_F(Hazards, SystemsAddedOrRemovedDuringAPhaseNeitherRepeatNorSkipOthers) {
 
 }  // namespace
 }  // namespace kora::test
+
+namespace kora::test {
+namespace {
+
+struct Loader : Component {
+    std::vector<std::string>* log = nullptr;
+    std::string label;
+    Sequence AwaitLoad(AsyncOperationPtr op) {
+        FrameCounter f(&frames);
+        co_await op;
+        log->push_back(label + " sees " + SceneManager::GetActiveScene().name);
+    }
+    int frames = 0;
+};
+
+TEST_F(Hazards, SequencesAwaitingASceneLoadResumeOnlyWhereTheySurviveIt) {
+    std::vector<std::string> log;
+    GameObject* keep = rt.CreateGameObject("keep");
+    DontDestroyOnLoad(keep);
+    auto* kept = keep->AddComponent<Loader>();
+    kept->log = &log;
+    kept->label = "kept";
+    auto* gone = rt.CreateGameObject("gone")->AddComponent<Loader>();
+    gone->log = &log;
+    gone->label = "gone";
+    AsyncOperationPtr op = SceneManager::LoadSceneAsync("Arena");
+    kept->StartSequence(kept->AwaitLoad(op));
+    gone->StartSequence(gone->AwaitLoad(op));
+    for (int i = 0; i < 4; ++i)
+        rt.Tick(0.02f);
+    EXPECT_EQ(log, (std::vector<std::string>{"kept sees Arena"}));
+    EXPECT_EQ(kept->frames, 0);
+    EXPECT_EQ(rt.sequences().size(), 0u);
+}
+
+struct Quitter : Component {
+    Ref<GameObject> other;
+    void OnApplicationQuit() override {
+        Destroy(other.get());
+        Destroy(&gameObject());
+        runtime().CreateGameObject("after quit")->transform().SetParent(&transform());
+    }
+};
+
+TEST_F(Hazards, OnApplicationQuitMayDestroyAndCreateObjectsOutsideAFrame) {
+    GameObject* a = rt.CreateGameObject("a");
+    GameObject* b = rt.CreateGameObject("b");
+    a->AddComponent<Quitter>()->other = b;
+    b->AddComponent<Quitter>()->other = a;
+    b->AddComponent<Hooked>();
+    rt.Quit();
+    EXPECT_TRUE(rt.application().isQuitting);
+    EXPECT_EQ(GameObject::Find("a"), nullptr);
+    EXPECT_EQ(GameObject::Find("b"), nullptr);
+    EXPECT_EQ(LifecycleViolations(journal, true), "");
+}
+
+}  // namespace
+}  // namespace kora::test

@@ -438,6 +438,7 @@ void Runtime::FreeComponent(Component* c) {
 
 void Runtime::Quit() {
     Scope scope(*this);
+    HookScope hooks(*this);  // objects destroyed by OnApplicationQuit go after every object had its call
     application_.quitRequested = true;
     application_.isQuitting = true;
     scenes_->ForEachObject([](GameObject& go) {

@@ -163,8 +163,10 @@ bool VisitActive(GameObject& go, Fn& fn) {
 
 void VisitAll(GameObject& go, const std::function<void(GameObject&)>& fn) {
     fn(go);
-    for (Transform* child : go.transform().children())
-        VisitAll(child->gameObject(), fn);
+    // By index: fn may add children.
+    const auto& children = go.transform().children();
+    for (size_t i = 0; i < children.size(); ++i)
+        VisitAll(children[i]->gameObject(), fn);
 }
 }  // namespace
 
