@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 
 #include "service_fixture.h"
 
@@ -225,6 +226,40 @@ TEST_F(AdmissionTest, RoomsWithoutTheirOwnLimitHoldNoMoreThanTheServiceAllows) {
     Step();
     EXPECT_EQ(c.Result(OpCode::JoinRandom), ReturnCode::NoMatchFound);
     EXPECT_EQ(service_->FindRoom("room")->actors.size(), 2u);
+}
+
+TEST_F(AdmissionTest, RoomListsOverTheMessageLimitArriveInParts) {
+    auto listed = [](const RawClient& c) {
+        std::set<std::string> names;
+        for (const auto& m : c.inbox) {
+            if (m.code == Code(EventCode::RoomList)) names.clear();
+            if (m.code != Code(EventCode::RoomList) && m.code != Code(EventCode::RoomListUpdate)) continue;
+            for (const auto& entry : *m.Get<ValueArray>(Key(Param::Rooms)))
+                names.insert(*entry.As<ValueTable>()->at("name").As<std::string>());
+        }
+        return names;
+    };
+    RawClient& early = Connect("early");
+    early.Send(OpCode::JoinLobby);
+    std::vector<RawClient*> hosts;
+    for (int i = 0; i < 40; ++i)
+        hosts.push_back(&Connect("host"));
+    // 40 rooms of about 4 KiB each, all created within one tick: the update is over the limit.
+    const Message options =
+        Params({{Param::Properties, Value(ValueTable{{"map", Value(std::string(4000, 'm'))}})},
+                {Param::LobbyProperties, Value(ValueArray{Value("map")})}});
+    for (int i = 0; i < 40; ++i) {
+        Message m = options;
+        m.Set(Key(Param::RoomName), Value("room" + std::to_string(i)));
+        hosts[i]->Send(OpCode::CreateRoom, m);
+    }
+    Step();
+    EXPECT_EQ(listed(early).size(), 40u);
+    RawClient& late = Connect("late");
+    late.Send(OpCode::JoinLobby);
+    Step();
+    EXPECT_EQ(listed(late).size(), 40u);
+    EXPECT_GT(late.All(EventCode::RoomListUpdate).size(), 0u) << "the full list came in one message";
 }
 
 TEST_F(AdmissionTest, RoomClosedAndCreatedAgainWithinATickStaysListed) {

@@ -287,11 +287,39 @@ void Service::OnHello(Peer& peer, Request& req) {
     Respond(peer, req.message.code, ReturnCode::Ok, {}, std::move(extra));
 }
 
-Value Service::RoomListFor(const std::string& appVersion) const {
+ValueArray Service::RoomListFor(const std::string& appVersion) const {
     ValueArray list;
     for (const auto& [name, room] : rooms_)
         if (room.appVersion == appVersion && room.Listed()) list.push_back(room.ListEntry());
-    return Value(std::move(list));
+    return list;
+}
+
+std::vector<Message> Service::RoomListMessages(EventCode first, ValueArray entries) const {
+    // Split so that every part decodes at the peer: within the element and the size limits. Peers merge
+    // updates into the list, so the parts after the first are updates.
+    constexpr size_t kOverhead = 16;  // message array, code, key and array header
+    std::vector<Message> out;
+    ValueArray part;
+    size_t bytes = kOverhead;
+    std::vector<uint8_t> scratch;
+    auto flush = [&] {
+        Message m = Event(out.empty() ? first : EventCode::RoomListUpdate);
+        m.Set(Key(Param::Rooms), Value(std::move(part)));
+        out.push_back(std::move(m));
+        part.clear();
+        bytes = kOverhead;
+    };
+    for (auto& entry : entries) {
+        scratch.clear();
+        EncodeValue(entry, scratch);
+        if (!part.empty() && (part.size() >= options_.limits.maxElements ||
+                              bytes + scratch.size() > options_.limits.maxMessageBytes))
+            flush();
+        bytes += scratch.size();
+        part.push_back(std::move(entry));
+    }
+    if (!part.empty() || out.empty()) flush();
+    return out;
 }
 
 void Service::OnJoinLobby(Peer& peer, Request& req) {
@@ -301,9 +329,8 @@ void Service::OnJoinLobby(Peer& peer, Request& req) {
     }
     peer.inLobby = true;
     Respond(peer, req.message.code, ReturnCode::Ok);
-    Message list = Event(EventCode::RoomList);
-    list.Set(Key(Param::Rooms), RoomListFor(peer.appVersion));
-    SendTo(peer.id, Channel::Reliable, list);
+    for (const auto& list : RoomListMessages(EventCode::RoomList, RoomListFor(peer.appVersion)))
+        SendTo(peer.id, Channel::Reliable, list);
 }
 
 void Service::SendLobbyUpdates() {
@@ -329,10 +356,9 @@ void Service::SendLobbyUpdates() {
     }
     if (changes.empty()) return;
     for (auto& [version, entries] : changes) {
-        Message update = Event(EventCode::RoomListUpdate);
-        update.Set(Key(Param::Rooms), Value(std::move(entries)));
-        for (const auto& [id, p] : peers_)
-            if (p.inLobby && p.appVersion == version) SendTo(id, Channel::Reliable, update);
+        for (const auto& update : RoomListMessages(EventCode::RoomListUpdate, std::move(entries)))
+            for (const auto& [id, p] : peers_)
+                if (p.inLobby && p.appVersion == version) SendTo(id, Channel::Reliable, update);
     }
 }
 

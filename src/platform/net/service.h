@@ -107,7 +107,9 @@ class Service {
     void Broadcast(const Room& room, Channel channel, const Message& message, int32_t except);
     void SendToActor(const Room& room, int32_t actor, Channel channel, const Message& message);
     void SendLobbyUpdates();
-    Value RoomListFor(const std::string& appVersion) const;
+    ValueArray RoomListFor(const std::string& appVersion) const;
+    // The entries as one or more messages that each fit the codec limits.
+    std::vector<Message> RoomListMessages(EventCode first, ValueArray entries) const;
 
     Peer* FindPeer(PeerId id);
     Room* RoomOf(const Peer& peer);
