@@ -411,3 +411,46 @@ TEST_F(Hazards, OnApplicationQuitMayDestroyAndCreateObjectsOutsideAFrame) {
 
 }  // namespace
 }  // namespace kora::test
+
+namespace kora::test {
+namespace {
+
+// A frame local that stops its component's sequences when the frame goes (as a scoped guard might).
+struct StopOnExit {
+    Component* owner;
+    ~StopOnExit() { owner->StopAllSequences(); }
+};
+
+struct GuardedSequencer : Component {
+    int ends = 0;
+    Sequence Guarded() {
+        StopOnExit guard{this};
+        for (;;)
+            co_await NextFrame();
+    }
+};
+
+TEST_F(Hazards, FrameWhoseLocalsStopSequencesWhileItIsDestroyedGoesOnce) {
+    auto* g = rt.CreateGameObject("g")->AddComponent<GuardedSequencer>();
+    struct Case {
+        const char* name;
+        std::function<void()> stop;
+    };
+    const Case cases[] = {
+        {"stop all", [g] { g->StopAllSequences(); }},
+        {"deactivate", [g] { g->gameObject().SetActive(false); }},
+        {"destroy", [g] { Destroy(&g->gameObject()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g->gameObject().SetActive(true);
+        g->StartSequence(g->Guarded());
+        g->StartSequence(g->Guarded());
+        rt.Tick(0.02f);
+        c.stop();
+        EXPECT_EQ(rt.sequences().size(), 0u);
+    }
+}
+
+}  // namespace
+}  // namespace kora::test

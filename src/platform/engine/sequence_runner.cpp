@@ -30,16 +30,21 @@ SequenceHandle SequenceRunner::Start(Component* owner, Sequence sequence, const 
 }
 
 void SequenceRunner::Stop(SequenceHandle handle) {
-    for (auto& r : running_) {
-        if (r->id == handle.id) Halt(*r);
+    // Counted as a pass: destroying a frame may stop more, and nothing is swept under this loop.
+    ++depth_;
+    for (size_t i = 0; i < running_.size(); ++i) {
+        if (running_[i]->id == handle.id) Halt(*running_[i]);
     }
+    --depth_;
     if (depth_ == 0) Sweep();
 }
 
 void SequenceRunner::StopAll(const Component* owner) {
-    for (auto& r : running_) {
-        if (r->ownerKey == owner) Halt(*r);
+    ++depth_;
+    for (size_t i = 0; i < running_.size(); ++i) {
+        if (running_[i]->ownerKey == owner) Halt(*running_[i]);
     }
+    --depth_;
     if (depth_ == 0) Sweep();
 }
 
@@ -126,19 +131,29 @@ void SequenceRunner::Halt(Running& r) {
 }
 
 void SequenceRunner::DestroyStack(Running& r) {
+    // Popped first: a frame's locals may stop sequences while they are destroyed.
     while (!r.stack.empty()) {
-        r.stack.back().destroy();
+        Sequence::Handle frame = r.stack.back();
         r.stack.pop_back();
+        frame.destroy();
     }
 }
 
 void SequenceRunner::Sweep() {
     // Partition, not remove_if: the stopped entries must stay intact so their frames can be destroyed.
-    auto it =
-        std::stable_partition(running_.begin(), running_.end(), [](const auto& r) { return !r->stopped; });
-    for (auto i = it; i != running_.end(); ++i)
-        DestroyStack(**i);
-    running_.erase(it, running_.end());
+    for (;;) {
+        auto it = std::stable_partition(running_.begin(), running_.end(),
+                                        [](const auto& r) { return !r->stopped; });
+        if (it == running_.end()) return;
+        // Taken out before their frames go: a frame's destruction may stop more, swept on the next round.
+        std::vector<std::unique_ptr<Running>> dead(std::make_move_iterator(it),
+                                                   std::make_move_iterator(running_.end()));
+        running_.erase(it, running_.end());
+        ++depth_;
+        for (auto& r : dead)
+            DestroyStack(*r);
+        --depth_;
+    }
 }
 
 }  // namespace kora
