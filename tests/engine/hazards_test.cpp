@@ -454,3 +454,58 @@ TEST_F(Hazards, FrameWhoseLocalsStopSequencesWhileItIsDestroyedGoesOnce) {
 
 }  // namespace
 }  // namespace kora::test
+
+namespace kora::test {
+
+KORA_COMPONENT(Hooked) {
+    (void)d;
+}
+
+namespace {
+
+TEST_F(Hazards, LoadAskedForWhileAnotherSceneWakesWaitsForItsOwnFrames) {
+    struct Case {
+        const char* name;
+        bool firstAsync;
+        bool secondAsync;
+        int firstSwap;   // frame on which Relay becomes active
+        int secondSwap;  // frame on which Arena does
+    };
+    const Case cases[] = {
+        {"load then load", false, false, 1, 2},
+        {"async then load", true, false, 2, 3},
+        {"async then async", true, true, 2, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Runtime local{TestOptions()};
+        Runtime::Scope s{local};
+        Script& script = local.Service<Script>();
+        script.target = "relay";
+        script.hook = "Awake";
+        script.action = [&c](Component&) {
+            if (c.secondAsync) {
+                SceneManager::LoadSceneAsync("Arena");
+            } else {
+                SceneManager::LoadScene("Arena");
+            }
+        };
+        if (c.firstAsync) {
+            SceneManager::LoadSceneAsync("Relay");
+        } else {
+            SceneManager::LoadScene("Relay");
+        }
+        int relayAt = -1, arenaAt = -1;
+        for (int frame = 1; frame <= 5; ++frame) {
+            local.Tick(0.02f);
+            const std::string& name = local.scenes().activeScene().name;
+            if (name == "Relay" && relayAt < 0) relayAt = frame;
+            if (name == "Arena" && arenaAt < 0) arenaAt = frame;
+        }
+        EXPECT_EQ(relayAt, c.firstSwap);
+        EXPECT_EQ(arenaAt, c.secondSwap);
+    }
+}
+
+}  // namespace
+}  // namespace kora::test

@@ -52,26 +52,31 @@ void SceneSystem::DestroyRoots(Scene& scene) {
 }
 
 void SceneSystem::ProcessPendingLoad() {
-    for (size_t i = 0; i < asyncLoads_.size();) {
-        PendingAsync& p = asyncLoads_[i];
-        if (--p.framesLeft > 0) {
-            // First frame: read and parse the file (cached for the swap), report progress.
-            std::string error;
-            runtime_.content().SceneFile(p.name, &error);
-            p.operation->SetProgress(0.9f);
-            ++i;
-            continue;
+    // Only loads asked for before this frame: one asked for by a scene waking here waits for its own frames.
+    std::string name = std::move(pendingName_);
+    pendingName_.clear();
+    if (!asyncLoads_.empty()) {
+        std::vector<PendingAsync> loads = std::move(asyncLoads_);
+        asyncLoads_.clear();
+        std::vector<PendingAsync> waiting;
+        for (PendingAsync& p : loads) {
+            if (--p.framesLeft > 0) {
+                // First frame: read and parse the file (cached for the swap), report progress.
+                std::string error;
+                runtime_.content().SceneFile(p.name, &error);
+                p.operation->SetProgress(0.9f);
+                waiting.push_back(std::move(p));
+                continue;
+            }
+            Load(p.name);
+            p.operation->Complete();
         }
-        PendingAsync done = std::move(p);
-        asyncLoads_.erase(asyncLoads_.begin() + static_cast<long>(i));
-        Load(done.name);
-        done.operation->Complete();
+        // Loads asked for meanwhile go after the ones that were already waiting.
+        for (PendingAsync& p : asyncLoads_)
+            waiting.push_back(std::move(p));
+        asyncLoads_ = std::move(waiting);
     }
-    if (!pendingName_.empty()) {
-        std::string name = std::move(pendingName_);
-        pendingName_.clear();
-        Load(name);
-    }
+    if (!name.empty()) Load(name);
 }
 
 bool SceneSystem::Load(std::string_view name) {
