@@ -270,3 +270,24 @@ TEST_F(Reentrant, ChildJoiningAParentDestroyedThisFrameGoesWithItAndAStrayGoesWi
 
 }  // namespace
 }  // namespace kora::test
+
+namespace kora::test {
+namespace {
+
+TEST_F(Reentrant, OldRootKeptByAnotherRootsOnDestroyDuringASceneLoadSurvives) {
+    Make("first");
+    GameObject* rescued = Make("rescued");
+    Ref<GameObject> rescuedRef(rescued);
+    script.target = "first";
+    script.hook = "OnDestroy";
+    script.action = [rescued](Component&) { DontDestroyOnLoad(rescued); };
+    SceneManager::LoadScene("Arena");
+    rt.Tick(0.02f);
+    ASSERT_EQ(rt.scenes().activeScene().name, "Arena");
+    ASSERT_TRUE(rescuedRef.alive());
+    EXPECT_TRUE(rescued->GetComponent<Hooked>()->isActiveAndEnabled());
+    EXPECT_EQ(LifecycleViolations(journal, false), "");
+}
+
+}  // namespace
+}  // namespace kora::test

@@ -47,8 +47,11 @@ void SceneSystem::NewScene(std::string_view name) {
 void SceneSystem::DestroyRoots(Scene& scene) {
     // Held weakly: one root's OnDestroy may destroy another.
     std::vector<Ref<GameObject>> roots(scene.roots.begin(), scene.roots.end());
-    for (auto& root : roots)
-        runtime_.DestroyImmediate(root.get());
+    for (auto& root : roots) {
+        // An earlier root's OnDestroy may have kept this one with DontDestroyOnLoad.
+        GameObject* go = root.get();
+        if (go != nullptr && go->scene() == &scene) runtime_.DestroyImmediate(go);
+    }
 }
 
 void SceneSystem::ProcessPendingLoad() {
