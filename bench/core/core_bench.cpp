@@ -34,6 +34,15 @@ RuntimeOptions BenchOptions() {
     return o;
 }
 
+// A dispatcher and kComponents managed components, past their first frame.
+gx_UpdateManager* DispatcherScene(Runtime& rt) {
+    auto* manager = rt.CreateGameObject("Dispatcher")->AddComponent<gx_UpdateManager>();
+    for (int i = 0; i < kComponents; ++i)
+        rt.CreateGameObject("m")->AddComponent<BenchManaged>();
+    rt.Tick(1.0f / 60);
+    return manager;
+}
+
 void PerComponent(benchmark::State& state) {
     // Seconds per component (printed with its unit, e.g. "7.5ns").
     state.counters["per_component"] = benchmark::Counter(
@@ -44,10 +53,7 @@ void PerComponent(benchmark::State& state) {
 void BM_DispatcherUpdatePass(benchmark::State& state) {
     Runtime rt(BenchOptions());
     Runtime::Scope scope(rt);
-    auto* manager = rt.CreateGameObject("Dispatcher")->AddComponent<gx_UpdateManager>();
-    for (int i = 0; i < kComponents; ++i)
-        rt.CreateGameObject("m")->AddComponent<BenchManaged>();
-    rt.Tick(1.0f / 60);
+    gx_UpdateManager* manager = DispatcherScene(rt);
     for (auto _ : state)
         manager->Update();
     PerComponent(state);
@@ -58,10 +64,7 @@ BENCHMARK(BM_DispatcherUpdatePass);
 void BM_DispatcherFramePasses(benchmark::State& state) {
     Runtime rt(BenchOptions());
     Runtime::Scope scope(rt);
-    auto* manager = rt.CreateGameObject("Dispatcher")->AddComponent<gx_UpdateManager>();
-    for (int i = 0; i < kComponents; ++i)
-        rt.CreateGameObject("m")->AddComponent<BenchManaged>();
-    rt.Tick(1.0f / 60);
+    gx_UpdateManager* manager = DispatcherScene(rt);
     for (auto _ : state) {
         manager->FixedUpdate();
         manager->Update();
@@ -88,10 +91,7 @@ BENCHMARK(BM_EngineFrameHookBaseline);
 void BM_EngineFrameWithDispatcher(benchmark::State& state) {
     Runtime rt(BenchOptions());
     Runtime::Scope scope(rt);
-    rt.CreateGameObject("Dispatcher")->AddComponent<gx_UpdateManager>();
-    for (int i = 0; i < kComponents; ++i)
-        rt.CreateGameObject("m")->AddComponent<BenchManaged>();
-    rt.Tick(1.0f / 60);
+    DispatcherScene(rt);
     for (auto _ : state)
         rt.Tick(1.0f / 60);
     PerComponent(state);

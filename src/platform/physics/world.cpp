@@ -475,9 +475,13 @@ void World::SetDrag(BodyId id, float drag, float angularDrag) {
         rb->setDamping(1.0f - std::exp(-b->drag), 1.0f - std::exp(-b->angularDrag));
 }
 
-Vector3 World::Velocity(BodyId id) const {
+const btRigidBody* World::FindRigid(BodyId id) const {
     const Body* b = Find(id);
-    btRigidBody* rb = b ? b->rigid() : nullptr;
+    return b != nullptr ? b->rigid() : nullptr;
+}
+
+Vector3 World::Velocity(BodyId id) const {
+    const btRigidBody* rb = FindRigid(id);
     return rb ? FromBt(rb->getLinearVelocity()) : Vector3();
 }
 
@@ -490,8 +494,7 @@ void World::SetVelocity(BodyId id, Vector3 velocity) {
 }
 
 Vector3 World::AngularVelocity(BodyId id) const {
-    const Body* b = Find(id);
-    btRigidBody* rb = b ? b->rigid() : nullptr;
+    const btRigidBody* rb = FindRigid(id);
     return rb ? FromBt(rb->getAngularVelocity()) : Vector3();
 }
 

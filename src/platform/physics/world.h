@@ -113,6 +113,8 @@ class World {
     const Body* Find(BodyId id) const;
     // The Bullet body of a live dynamic body; null for any other id.
     btRigidBody* FindDynamic(BodyId id);
+    // The Bullet rigid body of a live body of any kind, or null.
+    const btRigidBody* FindRigid(BodyId id) const;
     void AddToWorld(Body& body);
     void RemoveFromWorld(Body& body, std::vector<TriggerEvent>* exits);
     void RebuildObject(Body& body);
