@@ -49,7 +49,6 @@ Runtime::Runtime(RuntimeOptions options)
 
 Runtime::~Runtime() {
     Scope scope(*this);
-    destroying_ = true;
     // Objects first (their OnDisable/OnDestroy may still use services), then services newest first.
     for (Scene* scene : {&scenes_->activeScene(), &scenes_->dontDestroyScene()}) {
         while (!scene->roots.empty())

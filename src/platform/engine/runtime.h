@@ -177,7 +177,6 @@ class Runtime {
     std::vector<DelayedDestroy> delayedDestroys_;
     float fixedAccumulator_ = 0;
     bool inFrame_ = false;
-    bool destroying_ = false;
     int hookDepth_ = 0;
 };
 
