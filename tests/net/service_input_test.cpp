@@ -273,8 +273,10 @@ TEST_F(AdmissionTest, RoomClosedAndCreatedAgainWithinATickStaysListed) {
     Step();
     ASSERT_EQ(b.Result(OpCode::CreateRoom), ReturnCode::Ok);
     // The watcher's last word on the room must list it.
+    // Keep the messages alive: the entry found points into them.
+    const auto updates = watcher.All(EventCode::RoomListUpdate);
     const ValueTable* last = nullptr;
-    for (const auto& m : watcher.All(EventCode::RoomListUpdate))
+    for (const auto& m : updates)
         for (const auto& entry : *m.Get<ValueArray>(Key(Param::Rooms)))
             if (*entry.As<ValueTable>()->at("name").As<std::string>() == "room")
                 last = entry.As<ValueTable>();
