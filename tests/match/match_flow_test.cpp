@@ -159,6 +159,23 @@ TEST(RoundEnd, TieHasNoWinner) {
     }
 }
 
+TEST(GameManager, TeamWithoutSpawnPointsKeepsTheOverviewCameraAndSaysWhy) {
+    MatchCluster c(1);
+    ASSERT_TRUE(c.StartAll({}));
+    gx_GameManager& gm = c.gm(0);
+    gm.ReconSpawnPoint.clear();
+    c.JoinTeam(0, 2);
+    c.Step(3);
+    EXPECT_FALSE(gm.OurPlayer);
+    EXPECT_TRUE(gm.m_RoomCamera->gameObject().activeSelf());
+    EXPECT_EQ(c.LogCount(0, "No spawn point for team Recon"), 1u);
+    EXPECT_FALSE(c.With(0, [] { return gx_GameManager::Shared().Joined; }));
+    c.JoinTeam(0, 1);  // the other team still spawns
+    c.Step(3);
+    EXPECT_TRUE(gm.OurPlayer);
+    EXPECT_FALSE(gm.m_RoomCamera->gameObject().activeSelf());
+}
+
 TEST(RoomSettings, RoundStyleFromTheRoomIsRangeChecked) {
     const struct {
         int value;
