@@ -1,5 +1,7 @@
 #include "match/room_settings.h"
 
+#include <vector>
+
 #include "core/game_data.h"
 #include "core/game_texts.h"
 #include "core/network_callbacks.h"
