@@ -94,7 +94,11 @@ bool SceneSystem::Load(std::string_view name) {
     if (!json->is_object()) return fail(file + ": expected an object with \"objects\"");
 
     auto scene = std::make_unique<Scene>();
-    scene->name = json->value("name", std::string(name));
+    scene->name = std::string(name);
+    if (auto n = json->find("name"); n != json->end()) {
+        if (!n->is_string()) return fail(file + ": name: expected a string, got " + JsonTypeName(*n));
+        scene->name = n->get<std::string>();
+    }
     scene->path = file;
     scene->handle = nextHandle_++;
     if (auto s = json->find("settings"); s != json->end()) {
