@@ -114,10 +114,15 @@ TEST_F(Content, BrokenSceneKeepsTheCurrentSceneAndSaysWhy) {
                           "X.components[0](Linker).numbers[1]: expected an integer, got a string"));
 }
 
-TEST_F(Content, SceneNamedByANumberIsRefusedWithFileAndField) {
+TEST_F(Content, ADeferredLoadOfASceneNamedByANumberFailsNamingFileAndFieldAndIsRecorded) {
     ASSERT_TRUE(rt.scenes().LoadSceneNow("Arena"));
-    EXPECT_FALSE(rt.scenes().LoadSceneNow("NamedByNumber"));
+    rt.scenes().LoadScene("NamedByNumber");  // deferred: the failure is kept for whoever waits on it
+    rt.Tick(0.02f);
     EXPECT_EQ(rt.scenes().activeScene().name, "Arena");
+    EXPECT_EQ(rt.scenes().failedLoads(), 1);
+    EXPECT_EQ(rt.scenes().lastFailedScene(), "NamedByNumber");
+    EXPECT_EQ(rt.scenes().lastLoadError(),
+              "content/scenes/NamedByNumber.json: name: expected a string, got an integer");
     EXPECT_TRUE(
         rt.log().Contains("Scene 'NamedByNumber' couldn't be loaded: content/scenes/NamedByNumber.json: "
                           "name: expected a string"));

@@ -88,6 +88,9 @@ bool SceneSystem::Load(std::string_view name) {
     const std::string file = "content/scenes/" + std::string(name) + ".json";
     auto fail = [&](const std::string& why) {
         Debug::LogError("Scene '" + std::string(name) + "' couldn't be loaded: " + why);
+        ++failedLoads_;
+        lastFailedScene_ = std::string(name);
+        lastLoadError_ = why;
         return false;
     };
     if (!json) return fail(error);
