@@ -166,15 +166,15 @@ void MatchJob::ReadResult() {
 }
 
 void MatchJob::Play() {
-    if (SceneManager::GetActiveScene().name != options.map) return;  // a failed load is the caller's to see
     const float now = Time::unscaledTime();
-    if (mapOpenAt_ < 0) mapOpenAt_ = now;
-    if (!teamChosen_) ChooseTeam();
-    gx_GameFinish* screen = gx_GameFinish::Instance();
+    const std::string& active = SceneManager::GetActiveScene().name;
+    const bool inMap = active == options.map;  // a load that fails is the caller's to see
+    if (inMap && !teamChosen_) ChooseTeam();
+    gx_GameFinish* screen = inMap ? gx_GameFinish::Instance() : nullptr;
     const bool shown = screen != nullptr && screen->Content && screen->Content->activeSelf();
     if (!shown) {
         // A match that waits for players when all of the job's are in waits for nobody.
-        const gx_GameManager* manager = gx_GameManager::Instance();
+        const gx_GameManager* manager = inMap ? gx_GameManager::Instance() : nullptr;
         const bool waiting = manager != nullptr && manager->GameMatchState == MatchState::Waiting &&
                              Client().PlayerCount() >= options.clients;
         if (!waiting) {
@@ -189,9 +189,14 @@ void MatchJob::Play() {
                        std::max(2, manager->WaitingPlayersAmount)));
         }
         const float limit = static_cast<float>(RoundLength()) + options.roundMargin;
-        if (now - mapOpenAt_ >= limit)
+        if (InPhase() < limit) return;
+        if (inMap) {
             Fail(Format("the round on {0} did not end within {1} of the map opening (round time {2})",
                         options.map, Seconds(limit), Seconds(static_cast<float>(RoundLength()))));
+        } else {
+            Fail(Format("{0} is in the scene {1}, not on the map {2}, {3} after opening it",
+                        Client().NickName(), active, options.map, Seconds(limit)));
+        }
         return;
     }
     if (!resultSeen_) {

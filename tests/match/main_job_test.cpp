@@ -187,9 +187,21 @@ struct Corruption {
     const char* file;
     std::function<void(nlohmann::json&)> change;
     const char* error;
+    const char* args = "";
 };
 
-TEST(MainJob, CorruptContentIsOneClearErrorAndExitCode1NeverACrash) {
+void DropComponents(nlohmann::json& node, const std::string& type) {
+    if (node.contains("components")) {
+        auto& list = node["components"];
+        for (size_t i = list.size(); i-- > 0;)
+            if (list[i].value("type", "") == type) list.erase(i);
+    }
+    if (node.contains("children"))
+        for (auto& child : node["children"])
+            DropComponents(child, type);
+}
+
+TEST(MainJob, BrokenContentIsOneClearErrorAndExitCode1NeverACrashOrAHang) {
     const Corruption cases[] = {
         {"scenes/Harbor.json", [](nlohmann::json& j) { j["objects"][1]["name"] = 42; },
          "kora: the map Harbor could not be loaded: content/scenes/Harbor.json: GameObject.name: expected a "
@@ -198,13 +210,22 @@ TEST(MainJob, CorruptContentIsOneClearErrorAndExitCode1NeverACrash) {
          "().type: expected a component type name, got an integer"},
         {"scenes/MainMenu.json", [](nlohmann::json& j) { j["objects"][0]["name"] = true; },
          "kora: the lobby scene MainMenu could not be opened: content/scenes/MainMenu.json: GameObject.name"},
+        // A map without its round clock never ends the round.
+        {"scenes/Harbor.json",
+         [](nlohmann::json& j) {
+             for (auto& node : j["objects"])
+                 DropComponents(node, "gx_RoundTime");
+         },
+         "kora: the round on Harbor did not end within 45 s of the map opening (round time 5 s)",
+         "--round-time 5"},
     };
     for (const Corruption& c : cases) {
         const fs::path content = ContentWith(c.file, c.change);
-        const KoraRun r = RunKora("--fast --mode TDM --clients 2 --content " + content.string());
+        const KoraRun r = RunKora(std::string("--fast --mode TDM --clients 2 --content ") + content.string() +
+                                  " " + c.args);
         EXPECT_EQ(r.code, 1) << c.error << "\n" << r.all();
         EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
-        EXPECT_EQ(Count(r.err, "kora: "), 1u) << r.err;
+        EXPECT_EQ(Count(r.err, "kora: ") - Count(r.err, "kora: warning: "), 1u) << r.err;
     }
 }
 
