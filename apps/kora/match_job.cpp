@@ -35,6 +35,9 @@ void MatchJob::Start() {
     SetPhase(Phase::Connecting);
     gx_GameData* data = gx_GameData::Instance();
     if (data == nullptr) return Fail("the catalogue could not be loaded");
+    // The result screen returns to the catalogue's lobby scene; content without it stays in ours.
+    lobby_ = Runtime::Get().content().Exists("scenes/" + data->MainMenuScene + ".json") ? data->MainMenuScene
+                                                                                        : options.lobbyScene;
     if (!Client().ConnectUsingSettings()) Fail("cannot connect to " + options.service);
 }
 
@@ -219,9 +222,7 @@ void MatchJob::Update() {
             Play();
             return;
         case Phase::Leaving: {
-            const gx_GameData* data = gx_GameData::Instance();
-            const std::string& lobby = data != nullptr ? data->MainMenuScene : options.lobbyScene;
-            if (SceneManager::GetActiveScene().name == lobby && !Client().InRoom()) {
+            if (SceneManager::GetActiveScene().name == lobby_ && !Client().InRoom()) {
                 Debug::Log(Format("Back in the lobby: {0}", Client().NickName()));
                 SetPhase(Phase::Done);
             } else if (InPhase() >= options.leaveTimeout) {

@@ -77,6 +77,7 @@ class MatchJob : public Component, public net::IConnectionCallbacks, public net:
     Phase phase_ = Phase::Connecting;
     float phaseStart_ = 0;
     std::string failure_;
+    std::string lobby_;  // the scene the result screen leads back to
     bool teamChosen_ = false;
     bool resultSeen_ = false;
     float resultAt_ = 0;
