@@ -7,6 +7,7 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -94,10 +95,17 @@ void CheckLogFile(kora::KoraOptions& o) {
     if (o.logFile.empty()) return;
     const std::filesystem::path folder = std::filesystem::path(o.logFile).parent_path();
     std::error_code ec;
-    if (folder.empty() || std::filesystem::is_directory(folder, ec)) return;
-    Console::Warn("the folder of --log-file " + o.logFile +
-                  " does not exist; the log goes to the console only");
-    o.logFile.clear();
+    if (!folder.empty() && !std::filesystem::is_directory(folder, ec)) {
+        Console::Warn("the folder of --log-file " + o.logFile +
+                      " does not exist; the log goes to the console only");
+        o.logFile.clear();
+        return;
+    }
+    // Once here rather than once per player's log.
+    if (!std::ofstream(o.logFile, std::ios::app)) {
+        Console::Warn("--log-file " + o.logFile + " cannot be written; the log goes to the console only");
+        o.logFile.clear();
+    }
 }
 
 std::string StartLine(const kora::KoraOptions& o, const kora::CatalogueChoices& choices,

@@ -114,7 +114,8 @@ void MatchJob::CreateOrJoin() {
 }
 
 void MatchJob::OnCreateRoomFailed(net::ReturnCode code, const std::string&) {
-    Fail(Format("the room \"{0}\" could not be created: {1}", options.roomName, net::ReturnCodeText(code)));
+    Fail(Format("the room \"{0}\" could not be created: {1}{2}", options.roomName, net::ReturnCodeText(code),
+                code == net::ReturnCode::RoomExists ? " (another --seed names another room)" : ""));
 }
 
 void MatchJob::OnJoinRoomFailed(net::ReturnCode code, const std::string&) {
