@@ -123,11 +123,7 @@ std::string StartLine(const kora::KoraOptions& o, const kora::CatalogueChoices& 
                         objectives);
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    // Line by line, so the game's log, these lines and standard error stay in order in a shared pipe.
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+int Main(int argc, char** argv) {
     kora::KoraOptions o;
     o.content = kora::CommandLine::ContentRoot(argc, argv, kora::ContentLibrary::DefaultRoot());
     auto content = std::make_shared<kora::ContentLibrary>(o.content);
@@ -157,4 +153,19 @@ int main(int argc, char** argv) {
     kora::StopSignal::Install();
     kora::HeadlessRun run(o, content);
     return run.Run();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Line by line, so the game's log, these lines and standard error stay in order in a shared pipe.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    try {
+        return Main(argc, argv);
+    } catch (const std::exception& e) {
+        // Failures are not thrown across the game; one that still gets here ends the run with a line, not an
+        // abort.
+        Console::Error(std::string("stopped by an unexpected error: ") + e.what());
+        return kora::kExitFailed;
+    }
 }
