@@ -109,16 +109,22 @@ bool HeadlessRun::AddClient(int i) {
 
 bool HeadlessRun::AllJobsFinished() const {
     for (const auto& job : jobs_)
-        if (job && !job->finished()) return false;
+        if (!job || !job->finished()) return false;
     return true;
 }
 
-const MatchJob* HeadlessRun::FailedJob() const {
+bool HeadlessRun::AnyJobFailed() const {
+    for (const auto& job : jobs_)
+        if (!job || job->phase() == MatchJob::Phase::Failed) return true;  // a destroyed job cannot finish
+    return false;
+}
+
+std::string HeadlessRun::Failure() const {
     for (const auto& job : jobs_) {
-        const MatchJob* j = job.get();
-        if (j == nullptr || j->phase() == MatchJob::Phase::Failed) return j;
+        if (!job) return "a player's match job was destroyed before the match ended";
+        if (job->phase() == MatchJob::Phase::Failed) return job->failure();
     }
-    return nullptr;
+    return {};
 }
 
 bool HeadlessRun::SceneFailed() {
@@ -151,7 +157,7 @@ HeadlessRun::End HeadlessRun::Loop() {
         }
         if (first.application().quitRequested) break;
         if (!jobs_.empty()) {
-            if (FailedJob() != nullptr || (jobs_.size() == 1 && !jobs_.front())) {
+            if (AnyJobFailed()) {
                 end = End::JobFailed;
                 break;
             }
@@ -206,9 +212,7 @@ int HeadlessRun::Finish(End end) {
                                : Format("the scene {0} could not be loaded: {1}", failedScene_, loadError_));
             return kExitFailed;
         case End::JobFailed: {
-            const MatchJob* failed = FailedJob();
-            Console::Error(failed != nullptr ? failed->failure()
-                                             : std::string("a player's match job vanished"));
+            Console::Error(Failure());
             return kExitFailed;
         }
         case End::Signal:

@@ -32,7 +32,8 @@ class HeadlessRun {
     End Loop();
     int Finish(End end);
     bool AllJobsFinished() const;
-    const MatchJob* FailedJob() const;
+    bool AnyJobFailed() const;
+    std::string Failure() const;  // the first failed job's reason
     bool SceneFailed();
 
     KoraOptions options_;
