@@ -211,10 +211,9 @@ int HeadlessRun::Finish(End end) {
                                ? Format("the map {0} could not be loaded: {1}", failedScene_, loadError_)
                                : Format("the scene {0} could not be loaded: {1}", failedScene_, loadError_));
             return kExitFailed;
-        case End::JobFailed: {
+        case End::JobFailed:
             Console::Error(Failure());
             return kExitFailed;
-        }
         case End::Signal:
             Console::Say(StopSignal::Requested() == SIGINT ? "Stopped by Ctrl+C" : "Stopped by a signal");
             return matchOpen ? kExitStopped : kExitOk;
@@ -222,8 +221,11 @@ int HeadlessRun::Finish(End end) {
             if (!matchOpen) return kExitOk;
             Console::Error(Format("--seconds {0} ran out before the match ended", options_.seconds));
             return kExitStopped;
-        case End::MatchDone:
         case End::Quit:
+            if (!matchOpen) return kExitOk;
+            Console::Error("the game quit before the match ended");
+            return kExitStopped;
+        case End::MatchDone:
             return matchOpen ? kExitStopped : kExitOk;
     }
     return kExitOk;
