@@ -1,10 +1,13 @@
 #include "match_job.h"
 
 #include "core/game_data.h"
+#include "core/match_types.h"
+#include "core/player_properties.h"
 #include "core/properties_keys.h"
 #include "match/game_finish.h"
 #include "match/game_manager.h"
 #include "match/room_menu.h"
+#include "match/room_settings.h"
 #include "platform/engine/string_format.h"
 #include "platform/net/network_client.h"
 
@@ -21,32 +24,62 @@ const SceneInfo* FindScene(const gx_GameData& data, const std::string& name) {
     return nullptr;
 }
 
+std::string Seconds(float s) {
+    return Format("{0} s", static_cast<int>(s + 0.5f));
+}
+
 }  // namespace
 
 void MatchJob::Start() {
     Client().AddCallbackTarget(this);
+    SetPhase(Phase::Connecting);
     gx_GameData* data = gx_GameData::Instance();
-    if (data == nullptr) return Fail("the catalogue is missing");
-    if (!Client().ConnectUsingSettings()) Fail("cannot connect");
+    if (data == nullptr) return Fail("the catalogue could not be loaded");
+    // The result screen returns to the catalogue's lobby scene; content without it stays in ours.
+    lobby_ = Runtime::Get().content().Exists("scenes/" + data->MainMenuScene + ".json") ? data->MainMenuScene
+                                                                                        : options.lobbyScene;
+    if (!Client().ConnectUsingSettings()) Fail("cannot connect to " + options.service);
 }
 
 void MatchJob::OnDestroy() {
     if (Runtime::Current() != nullptr) Client().RemoveCallbackTarget(this);
 }
 
+void MatchJob::SetPhase(Phase phase) {
+    phase_ = phase;
+    phaseStart_ = Time::unscaledTime();
+}
+
+float MatchJob::InPhase() const {
+    return Time::unscaledTime() - phaseStart_;
+}
+
+int MatchJob::RoundLength() const {
+    return options.roundTime > 0 ? options.roundTime : MatchJobOptions::kLobbyRoundTime;
+}
+
 void MatchJob::Fail(const std::string& why) {
-    Debug::LogError("Match job failed: " + why);
-    phase_ = Phase::Failed;
+    if (finished()) return;
+    failure_ = why;
+    SetPhase(Phase::Failed);
 }
 
 void MatchJob::OnConnectedToMaster() {
     if (phase_ != Phase::Connecting) return;
-    phase_ = Phase::Joining;
+    SetPhase(Phase::Joining);
     CreateOrJoin();
 }
 
 void MatchJob::OnDisconnected(net::DisconnectCause cause) {
-    if (!finished()) Fail(std::string("disconnected: ") + net::DisconnectCauseName(cause));
+    if (phase_ == Phase::Connecting) {
+        std::string why = net::DisconnectCauseText(cause);
+        if (cause == net::DisconnectCause::ConnectTimeout)
+            why += Format(" ({0} s)", Client().settings().connectTimeout);
+        Fail(Format("cannot connect to {0}: {1}", options.service, why));
+    } else {
+        Fail(Format("{0} lost the connection to {1}: {2}", Client().NickName(), options.service,
+                    net::DisconnectCauseText(cause)));
+    }
 }
 
 void MatchJob::CreateOrJoin() {
@@ -64,7 +97,7 @@ void MatchJob::CreateOrJoin() {
     room.PublishUserId = true;
     // The lobby's first choices, with the job's mode, map and round time.
     room.CustomRoomProperties = {
-        {std::string(PropertiesKeys::TimeRoomKey), options.roundTime > 0 ? options.roundTime : 600},
+        {std::string(PropertiesKeys::TimeRoomKey), RoundLength()},
         {std::string(PropertiesKeys::GameModeKey), options.mode},
         {std::string(PropertiesKeys::SceneNameKey), options.map},
         {std::string(PropertiesKeys::RoomRoundKey), static_cast<int32_t>(RoundStyle::OneMacht)},
@@ -81,11 +114,16 @@ void MatchJob::CreateOrJoin() {
 }
 
 void MatchJob::OnCreateRoomFailed(net::ReturnCode code, const std::string&) {
-    Fail(std::string("room not created: ") + net::ReturnCodeName(code));
+    Fail(Format("the room \"{0}\" could not be created: {1}{2}", options.roomName, net::ReturnCodeText(code),
+                code == net::ReturnCode::RoomExists ? " (another --seed names another room)" : ""));
 }
 
-void MatchJob::OnJoinRoomFailed(net::ReturnCode, const std::string&) {
+void MatchJob::OnJoinRoomFailed(net::ReturnCode code, const std::string&) {
     // The first player may not have created the room yet.
+    if (InPhase() >= options.joinTimeout) {
+        return Fail(Format("{0} could not join the room \"{1}\" within {2}: {3}", Client().NickName(),
+                           options.roomName, Seconds(options.joinTimeout), net::ReturnCodeText(code)));
+    }
     Invoke("Retry", 0.25f, [this] {
         if (phase_ == Phase::Joining) CreateOrJoin();
     });
@@ -94,12 +132,12 @@ void MatchJob::OnJoinRoomFailed(net::ReturnCode, const std::string&) {
 void MatchJob::OnJoinedRoom() {
     // As the lobby: hold the room's messages until the map's game manager resumes them.
     Client().SetMessageQueueRunning(false);
-    phase_ = Phase::Waiting;
+    SetPhase(Phase::Waiting);
     Debug::Log(Format("Joined room {0} as {1}", Client().RoomName(), Client().NickName()));
 }
 
 void MatchJob::OpenMap() {
-    phase_ = Phase::Playing;
+    SetPhase(Phase::Playing);
     SceneManager::LoadScene(options.map);
 }
 
@@ -113,37 +151,84 @@ void MatchJob::ChooseTeam() {
                       team == 0 ? "All" : (team == 1 ? "Delta" : "Recon")));
 }
 
+void MatchJob::ReadResult() {
+    const gx_GameFinish* screen = gx_GameFinish::Instance();
+    const auto& f = screen->figures;
+    result_.player = Client().NickName();
+    result_.kills = f.kills;
+    result_.deaths = f.deaths;
+    result_.score = f.score;
+    result_.timePlayed = f.timePlayed;
+    result_.total = f.total;
+    result_.coins = f.coins;
+    const gx_GameManager* manager = gx_GameManager::Instance();
+    result_.team = std::string(NameOf(manager != nullptr ? manager->LocalPlayerTeam : Team::None));
+    if (gx_RoomSettings* settings = gx_RoomSettings::Instance()) result_.winner = settings->GetWinnerName();
+    const net::ValueTable& room = Client().RoomProperties();
+    result_.team1Score = PlayerProperties::GetRoomScore(room, Team::Delta);
+    result_.team2Score = PlayerProperties::GetRoomScore(room, Team::Recon);
+}
+
+void MatchJob::Play() {
+    const float now = Time::unscaledTime();
+    const std::string& active = SceneManager::GetActiveScene().name;
+    const bool inMap = active == options.map;  // a load that fails is the caller's to see
+    if (inMap && !teamChosen_) ChooseTeam();
+    gx_GameFinish* screen = inMap ? gx_GameFinish::Instance() : nullptr;
+    const bool shown = screen != nullptr && screen->Content && screen->Content->activeSelf();
+    if (!shown) {
+        // A match that waits for players when all of the job's are in waits for nobody.
+        const gx_GameManager* manager = inMap ? gx_GameManager::Instance() : nullptr;
+        const bool waiting = manager != nullptr && manager->GameMatchState == MatchState::Waiting &&
+                             Client().PlayerCount() >= options.clients;
+        if (!waiting) {
+            waitingSince_ = -1;
+        } else if (waitingSince_ < 0) {
+            waitingSince_ = now;
+        } else if (now - waitingSince_ >= options.waitingTimeout) {
+            return Fail(
+                Format("the {0} match on {1} still waits for players after {2} ({3} in the room, it "
+                       "needs {4} and both teams filled): run it with --clients {4} or more",
+                       options.mode, options.map, Seconds(options.waitingTimeout), Client().PlayerCount(),
+                       std::max(2, manager->WaitingPlayersAmount)));
+        }
+        const float limit = static_cast<float>(RoundLength()) + options.roundMargin;
+        if (InPhase() < limit) return;
+        if (inMap) {
+            Fail(Format("the round on {0} did not end within {1} of the map opening (round time {2})",
+                        options.map, Seconds(limit), Seconds(static_cast<float>(RoundLength()))));
+        } else {
+            Fail(Format("{0} is in the scene {1}, not on the map {2}, {3} after opening it",
+                        Client().NickName(), active, options.map, Seconds(limit)));
+        }
+        return;
+    }
+    if (!resultSeen_) {
+        resultSeen_ = true;
+        resultAt_ = now;
+        ReadResult();
+    }
+    if (now - resultAt_ >= options.leaveAfter) {
+        SetPhase(Phase::Leaving);
+        screen->GoToLobby();
+    }
+}
+
 void MatchJob::Update() {
     switch (phase_) {
         case Phase::Waiting:
             OpenMap();
             return;
-        case Phase::Playing: {
-            if (SceneManager::GetActiveScene().name != options.map) return;
-            if (!teamChosen_) ChooseTeam();
-            gx_GameFinish* screen = gx_GameFinish::Instance();
-            if (screen == nullptr || !screen->Content || !screen->Content->activeSelf()) return;
-            if (!resultSeen_) {
-                resultSeen_ = true;
-                resultAt_ = Time::unscaledTime();
-                const auto& f = screen->figures;
-                Debug::Log(
-                    Format("Result {0}: kills {1}, deaths {2}, score {3}, time {4}, total {5}, coins {6}",
-                           Client().NickName(), f.kills, f.deaths, f.score,
-                           gx_GameFinish::TimePlayedClock(f.timePlayed), f.total, f.coins));
-            }
-            if (Time::unscaledTime() - resultAt_ >= options.leaveAfter) {
-                phase_ = Phase::Leaving;
-                screen->GoToLobby();
-            }
+        case Phase::Playing:
+            Play();
             return;
-        }
         case Phase::Leaving: {
-            const gx_GameData* data = gx_GameData::Instance();
-            const std::string& lobby = data != nullptr ? data->MainMenuScene : options.lobbyScene;
-            if (SceneManager::GetActiveScene().name == lobby && !Client().InRoom()) {
+            if (SceneManager::GetActiveScene().name == lobby_ && !Client().InRoom()) {
                 Debug::Log(Format("Back in the lobby: {0}", Client().NickName()));
-                phase_ = Phase::Done;
+                SetPhase(Phase::Done);
+            } else if (InPhase() >= options.leaveTimeout) {
+                Fail(Format("{0} did not get back to the lobby within {1} of leaving the match",
+                            Client().NickName(), Seconds(options.leaveTimeout)));
             }
             return;
         }

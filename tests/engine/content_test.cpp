@@ -84,7 +84,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"BadPath", "BadPath.components[0](Linker).target: no object at path 'Nobody/Here'"},
         BadCase{"Unknown", "unknown component type 'NoSuchComponent'"},
         BadCase{"Missing", "content/templates/Missing.json: file not found"},
-        BadCase{"../../etc/passwd", "is not a template name"}),
+        BadCase{"../../etc/passwd", "is not a template name"},
+        // Keys the builder reads before any designer field: a number where a name belongs.
+        BadCase{"NameNumber",
+                "content/templates/NameNumber.json: GameObject.name: expected a string, got an integer"},
+        BadCase{"ChildNameNumber",
+                "ChildNameNumber.children.GameObject.name: expected a string, got an integer"},
+        BadCase{"TypeNumber",
+                "TypeNumber.components[1]().type: expected a component type name, got an integer"},
+        BadCase{"InstanceNameNumber",
+                "InstanceNameNumber.children.Crate.name: expected a string, got an array"},
+        BadCase{"TangentText",
+                "components[0](Linker).falloff[0].inTangent: expected a number, got a string"}),
     [](const auto& info) {
         std::string n = info.param.name;
         for (char& c : n) {
@@ -101,6 +112,20 @@ TEST_F(Content, BrokenSceneKeepsTheCurrentSceneAndSaysWhy) {
     EXPECT_TRUE(
         rt.log().Contains("Scene 'BrokenScene' couldn't be loaded: content/scenes/BrokenScene.json: "
                           "X.components[0](Linker).numbers[1]: expected an integer, got a string"));
+}
+
+TEST_F(Content, ADeferredLoadOfASceneNamedByANumberFailsNamingFileAndFieldAndIsRecorded) {
+    ASSERT_TRUE(rt.scenes().LoadSceneNow("Arena"));
+    rt.scenes().LoadScene("NamedByNumber");  // deferred: the failure is kept for whoever waits on it
+    rt.Tick(0.02f);
+    EXPECT_EQ(rt.scenes().activeScene().name, "Arena");
+    EXPECT_EQ(rt.scenes().failedLoads(), 1);
+    EXPECT_EQ(rt.scenes().lastFailedScene(), "NamedByNumber");
+    EXPECT_EQ(rt.scenes().lastLoadError(),
+              "content/scenes/NamedByNumber.json: name: expected a string, got an integer");
+    EXPECT_TRUE(
+        rt.log().Contains("Scene 'NamedByNumber' couldn't be loaded: content/scenes/NamedByNumber.json: "
+                          "name: expected a string"));
 }
 
 TEST_F(Content, DataAssetsDecodePerRuntimeAndLoadAsynchronously) {

@@ -73,6 +73,7 @@ class Linker : public Component {
     Vector3 offset;
     Color tint;
     TemplateRef spawn;
+    AnimationCurve falloff;
 };
 
 }  // namespace kora::test

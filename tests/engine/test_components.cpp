@@ -15,6 +15,7 @@ KORA_COMPONENT(Linker) {
     d.Field("offset", &Linker::offset);
     d.Field("tint", &Linker::tint);
     d.Field("spawn", &Linker::spawn);
+    d.Field("falloff", &Linker::falloff);
 }
 
 }  // namespace kora::test

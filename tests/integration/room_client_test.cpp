@@ -146,6 +146,10 @@ TEST(RoomClientTest, JoinSecretIsVerifiedByTheService) {
     net::RoomOptions options;
     options.JoinSecret = "hunter2";
     ASSERT_TRUE(c.Create(0, "locked", options));
+    // A name that is taken fails the creation, and says so rather than calling it a join.
+    EXPECT_FALSE(c.Create(1, "locked", options));
+    EXPECT_EQ(c.LogCount(1, "Creating the room failed: RoomExists"), 1u);
+    EXPECT_EQ(c.LogCount(1, "Joining failed"), 0u);
     EXPECT_FALSE(c.Join(1, "locked", "hunter3"));
     EXPECT_EQ(c.recorder(1).lines.back(), "joinFailed:WrongSecret");
     EXPECT_TRUE(c.Join(1, "locked", "hunter2"));

@@ -1,27 +1,64 @@
+// The game's executable as a user runs it: what it prints where, its exit codes, and that every wait ends.
+
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 namespace {
 
+namespace fs = std::filesystem;
+
 struct KoraRun {
     int code = -1;
-    std::string output;
+    std::string out;  // standard output
+    std::string err;  // standard error
+    std::string all() const { return out + err; }
 };
 
-KoraRun RunKora(const std::string& args) {
+std::string ReadFile(const fs::path& path) {
+    std::stringstream text;
+    text << std::ifstream(path).rdbuf();
+    return text.str();
+}
+
+// A scratch folder per test, so tests may run in parallel.
+fs::path Scratch() {
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string name = std::string(test->test_suite_name()) + "_" + test->name();
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+    const fs::path dir = fs::path(::testing::TempDir()) / ("kora_main_job_" + name);
+    fs::create_directories(dir);
+    return dir;
+}
+
+// `wrap` goes before the executable (a time limit or a signal to send); nothing may run for a minute.
+KoraRun RunKora(const std::string& args, const std::string& wrap = "timeout 60") {
     KoraRun r;
-    const std::string command = std::string(KORA_EXE) + " " + args + " --prefs :memory: 2>&1";
+    const fs::path err = Scratch() / "stderr.txt";
+    const std::string command =
+        wrap + " " + std::string(KORA_EXE) + " " + args + " --prefs :memory: 2>" + err.string();
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return r;
     char buffer[4096];
     while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        r.output.append(buffer, n);
+        r.out.append(buffer, n);
     const int status = pclose(pipe);
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.err = ReadFile(err);
     return r;
 }
 
@@ -32,34 +69,201 @@ size_t Count(const std::string& text, const std::string& needle) {
     return n;
 }
 
+// A copy of the game's content with one JSON file changed.
+fs::path ContentWith(const std::string& file, const std::function<void(nlohmann::json&)>& change) {
+    const fs::path root = Scratch() / "content";
+    fs::remove_all(root);
+    fs::copy(fs::path(KORA_SOURCE_DIR) / "content", root, fs::copy_options::recursive);
+    nlohmann::json j = nlohmann::json::parse(std::ifstream(root / file));
+    change(j);
+    std::ofstream(root / file) << j.dump(1);
+    return root;
+}
+
 TEST(MainJob, ThreeHeadlessPlayersPlayARoundAndReturnToTheLobby) {
     const KoraRun r = RunKora(
         "--headless --fast --mode TDM --map Harbor --round-time 35 --clients 3 --seconds 150 --seed 4");
-    ASSERT_EQ(r.code, 0) << r.output;
-    EXPECT_EQ(Count(r.output, "Player connected: "), 3u) << r.output;  // 2 seen by the first, 1 by the second
-    EXPECT_EQ(Count(r.output, "Game sync by master, match state: "), 2u);
-    EXPECT_EQ(Count(r.output, "Close room to prevent player join"), 1u);
-    EXPECT_EQ(Count(r.output, "chose team Delta"), 2u);
-    EXPECT_EQ(Count(r.output, "chose team Recon"), 1u);
-    EXPECT_EQ(Count(r.output, "time 00:35, total 105, coins 0"), 3u);
-    EXPECT_EQ(Count(r.output, "OnLeftRoom (local)"), 3u);
-    EXPECT_EQ(Count(r.output, "Back in the lobby: "), 3u);
-    EXPECT_NE(r.output.find("Match job: 3 of 3 players back in the lobby"), std::string::npos);
-    EXPECT_EQ(Count(r.output, "[error]"), 0u) << r.output;
+    ASSERT_EQ(r.code, 0) << r.all();
+    EXPECT_EQ(r.err, "") << "information goes to standard output";
+    EXPECT_NE(r.out.find("Playing Team Death Match (TDM) on Harbor: round 35 s, 3 players, embedded room "
+                         "service, no objectives"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(Count(r.out, "Player connected: "), 3u) << r.out;  // 2 seen by the first, 1 by the second
+    EXPECT_EQ(Count(r.out, "Game sync by master, match state: "), 2u);
+    EXPECT_EQ(Count(r.out, "Close room to prevent player join"), 1u);
+    EXPECT_EQ(Count(r.out, "chose team Delta"), 2u);
+    EXPECT_EQ(Count(r.out, "chose team Recon"), 1u);
+    EXPECT_EQ(Count(r.out, "OnLeftRoom (local)"), 3u);
+    EXPECT_EQ(Count(r.out, "Back in the lobby: "), 3u);
+    // The summary: a 0-0 team match has no winner; each player's figures as the result screen showed them.
+    EXPECT_NE(r.out.find("Match over: no winner (tie), Delta 0 : 0 Recon"), std::string::npos) << r.out;
+    EXPECT_EQ(Count(r.out, " (Delta): kills 0, deaths 0, score 0, time 00:35, total 105, coins 0"), 2u);
+    EXPECT_EQ(Count(r.out, " (Recon): kills 0, deaths 0, score 0, time 00:35, total 105, coins 0"), 1u);
+    EXPECT_NE(r.out.find("Match job: 3 of 3 players back in the lobby"), std::string::npos);
+    EXPECT_EQ(r.all().find("Clean up a bit after server quit"), std::string::npos);
 }
 
 TEST(MainJob, WithoutAModeTheLobbyRunsForTheGivenTime) {
     const KoraRun r = RunKora("--headless --fast --seconds 3 --seed 1");
-    ASSERT_EQ(r.code, 0) << r.output;
-    EXPECT_NE(r.output.find("Scene MainMenu open"), std::string::npos);
-    EXPECT_NE(r.output.find("Catalogue: 15 weapons, 2 maps"), std::string::npos) << r.output;
-    EXPECT_EQ(r.output.find("Match job"), std::string::npos);
+    ASSERT_EQ(r.code, 0) << r.all();
+    EXPECT_NE(r.out.find("Scene MainMenu open"), std::string::npos);
+    EXPECT_NE(r.out.find("Catalogue: 15 weapons, 2 maps"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("Match job"), std::string::npos);
 }
 
-TEST(MainJob, AMatchThatCannotFinishInTimeFails) {
+TEST(MainJob, AMatchThatCannotFinishInTimeStopsWithCode3AndSaysSo) {
     const KoraRun r = RunKora("--headless --fast --mode TDM --round-time 600 --seconds 5 --seed 1");
-    EXPECT_EQ(r.code, 2) << r.output;
-    EXPECT_NE(r.output.find("Match job: 0 of 1 players back in the lobby"), std::string::npos);
+    EXPECT_EQ(r.code, 3) << r.all();
+    EXPECT_NE(r.out.find("Match job: 0 of 1 players back in the lobby"), std::string::npos);
+    EXPECT_NE(r.err.find("kora: --seconds 5 ran out before the match ended"), std::string::npos) << r.err;
+    // The player still in the map is not told the server quit.
+    EXPECT_EQ(r.all().find("Clean up a bit after server quit"), std::string::npos) << r.all();
+}
+
+struct Refusal {
+    const char* args;
+    int code;
+    const char* error;  // a part of standard error
+};
+
+TEST(MainJob, WhatCannotBePlayedEndsAtOnceWithOneLineOnStandardError) {
+    const Refusal cases[] = {
+        {"--fast --mode TDM --map Nowhere --clients 3", 1,
+         "kora: unknown map \"Nowhere\"; the maps are: Harbor, Foundry\n"},
+        {"--fast --mode TDM --map harbor", 1, "(did you mean Harbor?)"},
+        {"--fast --mode TDM --map MainMenu", 1, "unknown map \"MainMenu\""},
+        {"--fast --mode TDM --map PhysicsTestMap", 1, "unknown map \"PhysicsTestMap\""},
+        {"--seconds -1", 2, "--seconds: expected SECONDS >= 0, got -1"},
+        {"--fps 0", 2, "--fps"},
+        {"--mode XX", 2, "--mode"},
+        {"--server localhost --mode TDM", 2, "--server: expected HOST:PORT"},
+        {"--fast --mode TDM --server 127.0.0.1:5055", 2, "kora: --fast cannot be used with --server"},
+        {"--fast", 2, "kora: --fast without --mode needs --seconds"},
+        // A match waiting for players the job cannot bring.
+        {"--fast --mode CTF --clients 1", 1, "still waits for players after 5 s"},
+    };
+    for (const Refusal& c : cases) {
+        const KoraRun r = RunKora(c.args);
+        EXPECT_EQ(r.code, c.code) << c.args << "\n" << r.all();
+        EXPECT_NE(r.err.find(c.error), std::string::npos) << c.args << "\n" << r.err;
+        EXPECT_EQ(Count(r.err, "kora: ") + Count(r.err, "Run with --help"), 1u) << c.args << "\n" << r.err;
+    }
+}
+
+TEST(MainJob, HelpNamesTheCatalogueModesAndDefaultsAndVersionPrintsTheVersion) {
+    const KoraRun help = RunKora("--help");
+    EXPECT_EQ(help.code, 0);
+    for (const char* line : {"TDM  Team Death Match", "FFA  Free For All", "CTF  Capture The Flag",
+                             "Maps (--map): Harbor, Foundry", "--fps INT:INT in [1 - 1000]=60",
+                             "--connect-timeout FLOAT:SECONDS in [0.1 - 600]=5", "Exit codes: 0 done"})
+        EXPECT_NE(help.out.find(line), std::string::npos) << line << "\n" << help.out;
+    const KoraRun version = RunKora("--version");
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out, std::string("kora ") + KORA_VERSION + "\n");
+}
+
+TEST(MainJob, AServerThatNeverAnswersFailsAfterTheConnectTimeoutNamingAddressAndCause) {
+    const int silent = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(silent, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+    socklen_t length = sizeof addr;
+    ASSERT_EQ(getsockname(silent, reinterpret_cast<sockaddr*>(&addr), &length), 0);
+    const std::string address = "127.0.0.1:" + std::to_string(ntohs(addr.sin_port));
+    const KoraRun r = RunKora("--mode TDM --clients 2 --server " + address + " --connect-timeout 0.5");
+    close(silent);
+    EXPECT_EQ(r.code, 1) << r.all();
+    EXPECT_NE(r.out.find("Connecting to " + address + " ..."), std::string::npos) << r.out;
+    EXPECT_NE(r.err.find("kora: cannot connect to " + address +
+                         ": the server did not answer within the connect timeout (0.5 s)"),
+              std::string::npos)
+        << r.err;
+}
+
+struct Corruption {
+    const char* file;
+    std::function<void(nlohmann::json&)> change;
+    const char* error;
+    const char* args = "";
+};
+
+void DropComponents(nlohmann::json& node, const std::string& type) {
+    if (node.contains("components")) {
+        auto& list = node["components"];
+        for (size_t i = list.size(); i-- > 0;)
+            if (list[i].value("type", "") == type) list.erase(i);
+    }
+    if (node.contains("children"))
+        for (auto& child : node["children"])
+            DropComponents(child, type);
+}
+
+TEST(MainJob, BrokenContentIsOneClearErrorAndExitCode1NeverACrashOrAHang) {
+    const Corruption cases[] = {
+        {"scenes/Harbor.json", [](nlohmann::json& j) { j["objects"][1]["name"] = 42; },
+         "kora: the map Harbor could not be loaded: content/scenes/Harbor.json: GameObject.name: expected a "
+         "string, got an integer"},
+        {"scenes/Harbor.json", [](nlohmann::json& j) { j["objects"][0]["components"][0]["type"] = 7; },
+         "().type: expected a component type name, got an integer"},
+        {"scenes/MainMenu.json", [](nlohmann::json& j) { j["objects"][0]["name"] = true; },
+         "kora: the lobby scene MainMenu could not be opened: content/scenes/MainMenu.json: GameObject.name"},
+        // A map without its round clock never ends the round.
+        {"scenes/Harbor.json",
+         [](nlohmann::json& j) {
+             for (auto& node : j["objects"])
+                 DropComponents(node, "gx_RoundTime");
+         },
+         "kora: the round on Harbor did not end within 45 s of the map opening (round time 5 s)",
+         "--round-time 5"},
+    };
+    for (const Corruption& c : cases) {
+        const fs::path content = ContentWith(c.file, c.change);
+        const KoraRun r = RunKora(std::string("--fast --mode TDM --clients 2 --content ") + content.string() +
+                                  " " + c.args);
+        EXPECT_EQ(r.code, 1) << c.error << "\n" << r.all();
+        EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+        EXPECT_EQ(Count(r.err, "kora: ") - Count(r.err, "kora: warning: "), 1u) << r.err;
+    }
+}
+
+TEST(MainJob, TheStartLineCountsTheObjectivesTheModeUsesOnTheMap) {
+    // Spawn points stand in for objectives: the count comes from the scene's content by component type.
+    const fs::path content = ContentWith("MapObjectives.json", [](nlohmann::json& j) {
+        j["objectives"].push_back(
+            {{"type", "gx_SpawnPoint"}, {"one", "spawn"}, {"many", "spawns"}, {"modes", {"TDM"}}});
+    });
+    const size_t spawns = Count(ReadFile(content / "scenes/Harbor.json"), "\"gx_SpawnPoint\"");
+    ASSERT_GT(spawns, 1u);
+    const KoraRun tdm = RunKora("--fast --mode TDM --seconds 0.5 --content " + content.string());
+    EXPECT_NE(tdm.out.find("embedded room service, " + std::to_string(spawns) + " spawns\n"),
+              std::string::npos)
+        << tdm.out;
+    const KoraRun ffa = RunKora("--fast --mode FFA --seconds 0.5 --content " + content.string());
+    EXPECT_NE(ffa.out.find("embedded room service, no objectives\n"), std::string::npos) << ffa.out;
+}
+
+TEST(MainJob, CtrlCStopsTheLobbyCleanlyAndSigtermStopsAMatchWithCode3) {
+    const KoraRun lobby = RunKora("", "timeout --preserve-status -s INT 1");
+    EXPECT_EQ(lobby.code, 0) << lobby.all();
+    EXPECT_NE(lobby.out.find("Lobby running; Ctrl+C to quit"), std::string::npos) << lobby.out;
+    EXPECT_NE(lobby.out.find("Stopped by Ctrl+C"), std::string::npos) << lobby.out;
+    const KoraRun match = RunKora("--mode TDM", "timeout --preserve-status -s TERM 1");
+    EXPECT_EQ(match.code, 3) << match.all();
+    EXPECT_NE(match.out.find("Stopped by a signal"), std::string::npos) << match.out;
+}
+
+TEST(MainJob, ALogFileInAFolderThatDoesNotExistIsAWarning) {
+    const fs::path missing = Scratch() / "no" / "such" / "kora.log";
+    fs::remove_all(Scratch() / "no");
+    const KoraRun r = RunKora("--fast --seconds 1 --log-file " + missing.string());
+    EXPECT_EQ(r.code, 0) << r.all();
+    EXPECT_NE(r.err.find("kora: warning: the folder of --log-file " + missing.string() + " does not exist"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(missing));
 }
 
 }  // namespace

@@ -190,12 +190,24 @@ bool FieldCodec<AnimationCurve>::Read(const json& v, AnimationCurve& out, FieldC
             key.time = f[0];
             key.value = f[1];
         } else if (k.is_object() && k.contains("time") && k.contains("value")) {
-            if (!FieldCodec<float>::Read(k["time"], key.time, ctx)) return false;
-            if (!FieldCodec<float>::Read(k["value"], key.value, ctx)) return false;
+            {
+                FieldScope time(ctx, "time");
+                if (!FieldCodec<float>::Read(k["time"], key.time, ctx)) return false;
+            }
+            {
+                FieldScope value(ctx, "value");
+                if (!FieldCodec<float>::Read(k["value"], key.value, ctx)) return false;
+            }
             if (k.contains("inTangent") || k.contains("outTangent")) {
                 tangents = true;
-                key.inTangent = k.value("inTangent", 0.0f);
-                key.outTangent = k.value("outTangent", 0.0f);
+                if (auto in = k.find("inTangent"); in != k.end()) {
+                    FieldScope tangent(ctx, "inTangent");
+                    if (!FieldCodec<float>::Read(*in, key.inTangent, ctx)) return false;
+                }
+                if (auto out = k.find("outTangent"); out != k.end()) {
+                    FieldScope tangent(ctx, "outTangent");
+                    if (!FieldCodec<float>::Read(*out, key.outTangent, ctx)) return false;
+                }
             }
         } else {
             return ctx.Fail("expected [time, value] or {\"time\", \"value\"}");

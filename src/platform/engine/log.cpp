@@ -11,22 +11,31 @@
 namespace kora {
 
 Logger::Logger(std::string name, bool console, const std::string& logFile) : console_(console) {
-    std::vector<spdlog::sink_ptr> sinks;
-    sinks.push_back(std::make_shared<spdlog::sinks::stdout_sink_mt>());
+    // Information goes to standard output, warnings and errors to standard error; the file gets both.
+    spdlog::sink_ptr file;
     if (!logFile.empty()) {
         try {
-            sinks.push_back(std::make_shared<spdlog::sinks::basic_file_sink_mt>(logFile));
+            file = std::make_shared<spdlog::sinks::basic_file_sink_mt>(logFile);
         } catch (const std::exception& e) {
-            std::fprintf(stderr, "log file %s could not be opened: %s\n", logFile.c_str(), e.what());
+            std::fprintf(stderr, "The log file %s could not be opened (%s); logging to the console only.\n",
+                         logFile.c_str(), e.what());
         }
     }
-    logger_ = std::make_shared<spdlog::logger>(std::move(name), sinks.begin(), sinks.end());
-    logger_->set_pattern("[%H:%M:%S.%e] [%n] [%l] %v");
-    logger_->flush_on(spdlog::level::warn);
+    auto make = [&](spdlog::sink_ptr console) {
+        std::vector<spdlog::sink_ptr> sinks{std::move(console)};
+        if (file) sinks.push_back(file);
+        auto logger = std::make_shared<spdlog::logger>(name, sinks.begin(), sinks.end());
+        logger->set_pattern("[%H:%M:%S.%e] [%n] [%l] %v");
+        logger->flush_on(spdlog::level::warn);
+        return logger;
+    };
+    out_ = make(std::make_shared<spdlog::sinks::stdout_sink_mt>());
+    err_ = make(std::make_shared<spdlog::sinks::stderr_sink_mt>());
 }
 
 Logger::~Logger() {
-    logger_->flush();
+    out_->flush();
+    err_->flush();
 }
 
 void Logger::Write(LogLevel level, std::string_view text) {
@@ -37,13 +46,13 @@ void Logger::Write(LogLevel level, std::string_view text) {
     if (!console_) return;
     switch (level) {
         case LogLevel::Info:
-            logger_->info(text);
+            out_->info(text);
             break;
         case LogLevel::Warning:
-            logger_->warn(text);
+            err_->warn(text);
             break;
         case LogLevel::Error:
-            logger_->error(text);
+            err_->error(text);
             break;
     }
 }
@@ -63,8 +72,8 @@ void WriteCurrent(LogLevel level, std::string_view text) {
         return;
     }
     static constexpr const char* kLevels[] = {"info", "warning", "error"};
-    std::fprintf(stderr, "[%s] %.*s\n", kLevels[static_cast<int>(level)], static_cast<int>(text.size()),
-                 text.data());
+    std::fprintf(level == LogLevel::Info ? stdout : stderr, "[%s] %.*s\n", kLevels[static_cast<int>(level)],
+                 static_cast<int>(text.size()), text.data());
 }
 }  // namespace
 

@@ -1,5 +1,6 @@
 #pragma once
 // The log of one runtime: three levels over spdlog, plus a capture of recent lines that tests read.
+// On the console, information goes to standard output and warnings and errors to standard error.
 // Texts go through unchanged; the sink pattern only adds time, runtime name and level around them.
 
 #include <cstddef>
@@ -25,7 +26,7 @@ struct LogLine {
 
 class Logger {
   public:
-    // `console` writes to standard output; `logFile` (optional) appends to a file as well.
+    // `console` writes to the console; `logFile` (optional) appends every level to a file as well.
     Logger(std::string name, bool console, const std::string& logFile = {});
     ~Logger();
 
@@ -45,13 +46,14 @@ class Logger {
     void SetConsole(bool on) { console_ = on; }
 
   private:
-    std::shared_ptr<spdlog::logger> logger_;
+    std::shared_ptr<spdlog::logger> out_;  // information
+    std::shared_ptr<spdlog::logger> err_;  // warnings and errors
     std::vector<LogLine> captured_;
     size_t captureLimit_ = 20000;
     bool console_;
 };
 
-// Static facade over the current runtime's log (standard error when no runtime is current).
+// Static facade over the current runtime's log (the console when no runtime is current).
 class Debug {
   public:
     static void Log(std::string_view text);

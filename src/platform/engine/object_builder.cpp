@@ -87,7 +87,11 @@ GameObject* ObjectBuilder::BuildNode(const json& node, Transform* parent, Scene*
             ctx_.warnings().push_back(std::move(w));
         isInstance = true;
     } else {
-        go = runtime_.CreateGameObject(node.value("name", std::string("GameObject")), scene, true);
+        // A name that is not a string is reported by ApplyObjectKeys, which reads it through the codec.
+        auto name = node.find("name");
+        go = runtime_.CreateGameObject(
+            name != node.end() && name->is_string() ? name->get<std::string>() : std::string("GameObject"),
+            scene, true);
         if (parent != nullptr) go->transform().SetParent(parent, false);
     }
     if (!ApplyObjectKeys(*go, node, isInstance)) {
@@ -159,9 +163,16 @@ bool ObjectBuilder::AddComponents(GameObject& go, const json& list) {
     }
     for (size_t i = 0; i < list.size(); ++i) {
         const json& c = list[i];
-        std::string typeName = c.is_object() ? c.value("type", std::string()) : std::string();
+        std::string typeName;
+        auto typeKey = c.is_object() ? c.find("type") : c.end();
+        const bool typeIsText = c.is_object() && typeKey != c.end() && typeKey->is_string();
+        if (typeIsText) typeName = typeKey->get<std::string>();
         FieldScope scope(ctx_, "components[" + std::to_string(i) + "](" + typeName + ")");
         if (!c.is_object()) return ctx_.Fail("expected a component object");
+        if (typeKey != c.end() && !typeIsText) {
+            FieldScope typeScope(ctx_, "type");
+            return ctx_.Fail(std::string("expected a component type name, got ") + JsonTypeName(*typeKey));
+        }
         const ComponentType* type = TypeRegistry::Instance().FindComponent(typeName);
         if (type == nullptr) {
             return ctx_.Fail(typeName.empty() ? std::string("component without a \"type\"")

@@ -88,13 +88,20 @@ bool SceneSystem::Load(std::string_view name) {
     const std::string file = "content/scenes/" + std::string(name) + ".json";
     auto fail = [&](const std::string& why) {
         Debug::LogError("Scene '" + std::string(name) + "' couldn't be loaded: " + why);
+        ++failedLoads_;
+        lastFailedScene_ = std::string(name);
+        lastLoadError_ = why;
         return false;
     };
     if (!json) return fail(error);
     if (!json->is_object()) return fail(file + ": expected an object with \"objects\"");
 
     auto scene = std::make_unique<Scene>();
-    scene->name = json->value("name", std::string(name));
+    scene->name = std::string(name);
+    if (auto n = json->find("name"); n != json->end()) {
+        if (!n->is_string()) return fail(file + ": name: expected a string, got " + JsonTypeName(*n));
+        scene->name = n->get<std::string>();
+    }
     scene->path = file;
     scene->handle = nextHandle_++;
     if (auto s = json->find("settings"); s != json->end()) {

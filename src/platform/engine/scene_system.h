@@ -53,6 +53,12 @@ class SceneSystem {
     int AddLoadedListener(LoadedListener fn);
     void RemoveLoadedListener(int id);
 
+    // Loads that failed (the old scene stays), and the last one's scene name and reason, so a caller that
+    // waits for a deferred load can tell it will never come.
+    int failedLoads() const { return failedLoads_; }
+    const std::string& lastFailedScene() const { return lastFailedScene_; }
+    const std::string& lastLoadError() const { return lastLoadError_; }
+
     // First active object of that name, or path "a/b/c" from a root, in scene order (active scene first).
     GameObject* Find(std::string_view nameOrPath) const;
     GameObject* FindWithTag(std::string_view tag) const;
@@ -86,6 +92,9 @@ class SceneSystem {
     std::vector<std::pair<int, LoadedListener>> listeners_;
     int nextListener_ = 1;
     int nextHandle_ = 1;
+    int failedLoads_ = 0;
+    std::string lastFailedScene_;
+    std::string lastLoadError_;
 };
 
 // Static facade over the current runtime's scenes.

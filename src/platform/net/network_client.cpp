@@ -143,6 +143,7 @@ bool NetworkClient::Connect(const std::string& address) {
     }
     state_ = ClientState::Connecting;
     lastCause_ = DisconnectCause::None;
+    connectStartedAt_ = LocalNow();
     return transport_->Connect();
 }
 
@@ -582,6 +583,13 @@ bool NetworkClient::DeliverRpc(NetView& view, const std::string& method, const V
 
 void NetworkClient::OnNetworkPump() {
     Poll();
+    if (state_ == ClientState::Connecting && transport_ && settings_.connectTimeout > 0 &&
+        LocalNow() - connectStartedAt_ >= settings_.connectTimeout) {
+        // The service only needs to know the client left; the named cause is for this side.
+        transport_->Disconnect(DisconnectCause::DisconnectByClientLogic);
+        transport_->Flush();
+        OnTransportClosed(DisconnectCause::ConnectTimeout);
+    }
     while (queueRunning_ && !queue_.empty()) {
         Incoming in = std::move(queue_.front());
         queue_.pop_front();
@@ -670,7 +678,7 @@ void NetworkClient::OnTransportClosed(DisconnectCause cause) {
     timeSyncsSent_ = 0;
     bestRtt_ = 1e9;
     if (wasOpen) {
-        Debug::Log(std::string("Disconnected: ") + DisconnectCauseName(cause));
+        Debug::Log(std::string("Disconnected: ") + DisconnectCauseText(cause));
         Dispatch<IConnectionCallbacks>([cause](IConnectionCallbacks& c) { c.OnDisconnected(cause); });
     }
 }
@@ -797,8 +805,9 @@ void NetworkClient::OnResponse(const Message& m) {
                 return;
             }
             state_ = ClientState::ConnectedToMaster;
-            Debug::Log(std::string("Joining failed: ") + ReturnCodeName(code) +
-                       (debug.empty() ? "" : " " + debug));
+            Debug::Log(
+                std::string(op == OpCode::CreateRoom ? "Creating the room failed: " : "Joining failed: ") +
+                ReturnCodeName(code) + (debug.empty() ? "" : " " + debug));
             Dispatch<IMatchmakingCallbacks>([&](IMatchmakingCallbacks& c) {
                 if (op == OpCode::CreateRoom)
                     c.OnCreateRoomFailed(code, debug);

@@ -42,6 +42,8 @@ struct NetworkSettings {
     Clock clock;                 // the client's clock; steady time when empty (tests pass a virtual one)
     int sendRate = 20;           // stream packets per second at most
     int serializationRate = 10;  // observed components are written this often per second
+    // Seconds from Connect to the service's welcome before giving up with ConnectTimeout; 0: no limit.
+    double connectTimeout = 5.0;
 };
 
 // How a raised event is routed and kept.
@@ -217,6 +219,7 @@ class NetworkClient : public RuntimeSystem {
     std::unique_ptr<ClientTransport> transport_;
     ClientState state_ = ClientState::Disconnected;
     DisconnectCause lastCause_ = DisconnectCause::None;
+    double connectStartedAt_ = 0.0;  // LocalNow() of the last Connect
     bool offline_ = false;
     bool inLobby_ = false;
     bool queueRunning_ = true;

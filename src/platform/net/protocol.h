@@ -110,6 +110,8 @@ enum class ReturnCode : int32_t {
 };
 
 const char* ReturnCodeName(ReturnCode code);
+// The code in words, for lines people read ("the room is full").
+const char* ReturnCodeText(ReturnCode code);
 
 enum class RpcTarget : uint8_t {
     All = 0,

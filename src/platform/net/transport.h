@@ -26,9 +26,12 @@ enum class DisconnectCause : uint32_t {
     ConnectFailed = 8,
     ProtocolViolation = 9,  // malformed or invalid input; logged by the service
     RateLimited = 10,
+    ConnectTimeout = 11,  // no welcome within the client's connect timeout; known to the client only
 };
 
 const char* DisconnectCauseName(DisconnectCause cause);
+// The cause in words, for lines people read ("the server did not answer in time").
+const char* DisconnectCauseText(DisconnectCause cause);
 
 using PeerId = uint32_t;
 

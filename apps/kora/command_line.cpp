@@ -1,0 +1,122 @@
+#include "command_line.h"
+
+#include <CLI/CLI.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace kora {
+namespace {
+
+// A finite number of seconds within [min, max]; `shown` is how --help names the range.
+CLI::Validator Seconds(double min, double max, const std::string& shown) {
+    return CLI::Validator(
+        [min, max, shown](std::string& text) -> std::string {
+            double value = 0;
+            if (!CLI::detail::lexical_cast(text, value) || !std::isfinite(value) || value < min ||
+                value > max)
+                return "expected " + shown + ", got " + text;
+            return {};
+        },
+        shown);
+}
+
+// HOST:PORT with a port from 1 to 65535.
+CLI::Validator HostPort() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            const size_t colon = text.rfind(':');
+            int port = 0;
+            if (colon == std::string::npos || colon == 0 ||
+                !CLI::detail::lexical_cast(text.substr(colon + 1), port) || port < 1 || port > 65535)
+                return "expected HOST:PORT with a port from 1 to 65535, got " + text;
+            return {};
+        },
+        "HOST:PORT");
+}
+
+std::string Footer(const CatalogueChoices& choices) {
+    std::string out = "\nModes (--mode), as the catalogue names them:\n";
+    for (const auto& [code, name] : choices.modes)
+        out += "  " + code + std::string(code.size() < 5 ? 5 - code.size() : 1, ' ') + name + "\n";
+    out += "Maps (--map):";
+    for (size_t i = 0; i < choices.maps.size(); ++i)
+        out += (i == 0 ? " " : ", ") + choices.maps[i];
+    out += choices.maps.empty() ? " none in this content\n" : "\n";
+    out +=
+        "\nWithout --mode the lobby scene runs until --seconds have passed or Ctrl+C.\n"
+        "--fast cannot be combined with --server (a server's clock runs in real time), and needs --mode or\n"
+        "--seconds (the lobby alone never ends).\n"
+        "\nExit codes: 0 done (every player of the match back in the lobby, or the lobby ran its time);\n"
+        "1 something failed (stderr says what); 2 the command line was refused; 3 stopped by --seconds or\n"
+        "Ctrl+C before the match ended.\n";
+    return out;
+}
+
+}  // namespace
+
+std::string CommandLine::ContentRoot(int argc, char** argv, const std::string& fallback) {
+    std::string root = fallback;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--content") == 0 && i + 1 < argc) {
+            root = argv[++i];
+        } else if (std::strncmp(argv[i], "--content=", 10) == 0) {
+            root = argv[i] + 10;
+        }
+    }
+    return root;
+}
+
+std::optional<int> CommandLine::Parse(int argc, char** argv, const CatalogueChoices& choices,
+                                      KoraOptions& o) {
+    CLI::App app{
+        "Kora: a multiplayer first-person shooter. Plays the lobby, or one match of headless players."};
+    app.option_defaults()->always_capture_default();
+    app.set_version_flag("--version", std::string("kora ") + KORA_VERSION);
+    app.footer(Footer(choices));
+    std::vector<std::string> modeCodes;
+    for (const auto& mode : choices.modes)
+        modeCodes.push_back(mode.first);
+
+    app.add_flag("--headless", o.headless, "Run without a window (the only way so far)");
+    app.add_option("--seconds", o.seconds, "Stop after this much game time; 0: no limit")
+        ->check(Seconds(0, 1e9, "SECONDS >= 0"));
+    app.add_option("--seed", o.seed, "Seed of the random generator");
+    app.add_option("--fps", o.fps, "Frames per second of the clock")->check(CLI::Range(1, 1000));
+    app.add_flag("--fast", o.fast, "Do not wait for the real clock between frames");
+    app.add_option("--content", o.content, "Content folder")->check(CLI::ExistingDirectory);
+    app.add_option("--prefs", o.prefs, "Preference store file (empty: under the user's data folder)");
+    app.add_option("--scene", o.scene, "Lobby scene to open");
+    app.add_option("--log-file", o.logFile, "Also append the log to this file");
+    app.add_option("--mode", o.mode, "Play one match of this game mode (see Modes below)")
+        ->check(CLI::IsMember(modeCodes));
+    app.add_option("--map", o.map, "Map of the match (empty: the catalogue's first)");
+    app.add_option("--round-time", o.roundTime, "Round length in seconds (0: the lobby's, 600)")
+        ->check(CLI::Range(0, 86400));
+    app.add_option("--clients", o.clients, "Headless players in this process")->check(CLI::Range(1, 32));
+    app.add_option("--server", o.server, "A kora-server to play on (empty: the embedded room service)")
+        ->check(HostPort());
+    app.add_option("--connect-timeout", o.connectTimeout, "Give up connecting after this many seconds")
+        ->check(Seconds(0.1, 600, "SECONDS in [0.1 - 600]"));
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        const int code = app.exit(e);
+        return code == 0 ? kExitOk : kExitRefused;
+    }
+    auto refuse = [](const char* why) {
+        std::fprintf(stderr, "kora: %s\n", why);
+        return std::optional<int>(kExitRefused);
+    };
+    if (o.fast && !o.server.empty())
+        return refuse(
+            "--fast cannot be used with --server: a server's clock runs in real time, so the frames must "
+            "too");
+    if (o.fast && o.mode.empty() && o.seconds <= 0)
+        return refuse(
+            "--fast without --mode needs --seconds: the lobby alone would run at full speed forever");
+    return std::nullopt;
+}
+
+}  // namespace kora

@@ -1,0 +1,54 @@
+#pragma once
+// kora's options, what they may hold, and the exit codes. The modes and maps offered come from the catalogue,
+// so --help names what the content really has.
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kora {
+
+// What the process returns; --help and the docs list the same.
+enum ExitCode : int {
+    kExitOk = 0,  // the lobby ran its time or was stopped, or every player of the match is back in the lobby
+    kExitFailed = 1,   // something failed: content, map, scene load, connection, room; stderr says what
+    kExitRefused = 2,  // the command line was refused; stderr says why
+    kExitStopped = 3,  // --seconds ran out, or Ctrl+C, before the match ended
+};
+
+struct KoraOptions {
+    bool headless = true;
+    double seconds = 0;  // 0: until the game quits, the match ends or the user stops it
+    uint64_t seed = 1;
+    int fps = 60;
+    bool fast = false;  // tick the virtual clock without waiting for the real one
+    std::string content;
+    std::string prefs;
+    std::string scene = "MainMenu";
+    std::string logFile;
+    std::string mode;  // empty: no match
+    std::string map;   // empty: the catalogue's first
+    int roundTime = 0;
+    int clients = 1;
+    std::string server;
+    double connectTimeout = 5.0;
+};
+
+// What the catalogue offers the command line: modes (code and the catalogue's ModeName) and map names.
+struct CatalogueChoices {
+    std::vector<std::pair<std::string, std::string>> modes;
+    std::vector<std::string> maps;
+    size_t weapons = 0;
+};
+
+class CommandLine {
+  public:
+    // The --content folder named on the command line (the default when none is), read before the full parse
+    // because the modes and maps offered depend on it.
+    static std::string ContentRoot(int argc, char** argv, const std::string& fallback);
+    // Fills `out`; an exit code when the process should end now (0 after --help or --version, kExitRefused
+    // with the reason on stderr), nothing when the game should run.
+    static std::optional<int> Parse(int argc, char** argv, const CatalogueChoices& choices, KoraOptions& out);
+};
+
+}  // namespace kora

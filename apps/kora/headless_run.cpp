@@ -1,0 +1,234 @@
+#include "headless_run.h"
+
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "console.h"
+#include "core/game_data.h"
+#include "match_summary.h"
+#include "platform/net/embedded_service.h"
+#include "platform/net/network_client.h"
+#include "stop_signal.h"
+
+namespace kora {
+
+HeadlessRun::HeadlessRun(const KoraOptions& options, std::shared_ptr<ContentLibrary> content)
+    : options_(options), content_(std::move(content)) {}
+
+HeadlessRun::~HeadlessRun() {
+    // A player stopped inside a map leaves it first: the match would take the quit for a lost server. The
+    // runtimes then go before the service whose clock they share, newest first, their objects before their
+    // clients, so no game component hears of the closing connections.
+    for (auto it = runtimes_.rbegin(); it != runtimes_.rend(); ++it) {
+        Runtime::Scope scope(**it);
+        if ((*it)->scenes().activeScene().name != options_.scene) (*it)->scenes().NewScene("Stopped");
+        (*it)->Quit();
+    }
+    while (!runtimes_.empty())
+        runtimes_.pop_back();
+}
+
+int HeadlessRun::Run() {
+    if (!Open()) return kExitFailed;
+    const End end = Loop();
+    return Finish(end);
+}
+
+bool HeadlessRun::Open() {
+    embedded_ = std::make_shared<net::EmbeddedService>(net::ServiceOptions{}, [this] { return now_; });
+    const int clients = options_.mode.empty() ? 1 : options_.clients;
+    for (int i = 0; i < clients; ++i) {
+        if (!AddClient(i)) return false;
+    }
+    failedLoads_.assign(runtimes_.size(), 0);
+    for (size_t i = 0; i < runtimes_.size(); ++i)
+        failedLoads_[i] = runtimes_[i]->scenes().failedLoads();
+    if (options_.mode.empty()) {
+        Console::Say(options_.seconds > 0 ? Format("Lobby running for {0} s of game time", options_.seconds)
+                                          : std::string("Lobby running; Ctrl+C to quit"));
+    } else if (!options_.server.empty()) {
+        Console::Say("Connecting to " + options_.server + " ...");
+    }
+    return true;
+}
+
+bool HeadlessRun::AddClient(int i) {
+    const int clients = options_.mode.empty() ? 1 : options_.clients;
+    RuntimeOptions ro;
+    ro.name = clients == 1 ? "kora" : "kora" + std::to_string(i + 1);
+    ro.seed = options_.seed + static_cast<uint64_t>(i);
+    ro.content = content_;
+    // Extra players in one process keep their preferences in memory.
+    ro.prefsPath = i > 0 ? ":memory:" : (options_.prefs.empty() ? PrefsStore::DefaultPath() : options_.prefs);
+    ro.logFile = options_.logFile;
+    runtimes_.push_back(std::make_unique<Runtime>(ro));
+    Runtime& runtime = *runtimes_.back();
+    Runtime::Scope scope(runtime);
+    runtime.application().targetFrameRate = options_.fps;
+    const gx_GameData* data = gx_GameData::Instance();
+    if (data == nullptr) {
+        Console::Error("the catalogue (GameData) in " + options_.content + " could not be loaded");
+        return false;
+    }
+    if (!runtime.scenes().LoadSceneNow(options_.scene)) {
+        Console::Error(Format("the lobby scene {0} could not be opened: {1}", options_.scene,
+                              runtime.scenes().lastLoadError()));
+        return false;
+    }
+    Debug::Log(Format("Scene {0} open with {1} root objects", runtime.scenes().activeScene().name,
+                      runtime.scenes().activeScene().rootCount()));
+    if (options_.mode.empty()) return true;
+
+    net::NetworkSettings settings;
+    settings.appVersion = "1";
+    settings.connectTimeout = options_.connectTimeout;
+    if (options_.server.empty()) {
+        settings.embedded = embedded_;
+        settings.clock = [this] { return now_; };
+    } else {
+        settings.server = options_.server;
+    }
+    auto& client = runtime.Service<net::NetworkClient>();
+    client.SetSettings(settings);
+    client.SetNickName(Format("Guest {0}", Random::Range(1, 9999)));
+    GameObject* holder = runtime.CreateGameObject("MatchJob");
+    DontDestroyOnLoad(holder);
+    auto* job = holder->AddComponent<MatchJob>();
+    job->options.mode = options_.mode;
+    job->options.map = options_.map;
+    job->options.lobbyScene = options_.scene;
+    job->options.roomName = "OmbrexaRoom " + std::to_string(10 + options_.seed % 989);
+    job->options.service = options_.server.empty() ? "the embedded room service" : options_.server;
+    job->options.roundTime = options_.roundTime;
+    job->options.clients = clients;
+    job->options.index = i;
+    jobs_.emplace_back(job);
+    return true;
+}
+
+bool HeadlessRun::AllJobsFinished() const {
+    for (const auto& job : jobs_)
+        if (!job || !job->finished()) return false;
+    return true;
+}
+
+bool HeadlessRun::AnyJobFailed() const {
+    for (const auto& job : jobs_)
+        if (!job || job->phase() == MatchJob::Phase::Failed) return true;  // a destroyed job cannot finish
+    return false;
+}
+
+std::string HeadlessRun::Failure() const {
+    for (const auto& job : jobs_) {
+        if (!job) return "a player's match job was destroyed before the match ended";
+        if (job->phase() == MatchJob::Phase::Failed) return job->failure();
+    }
+    return {};
+}
+
+bool HeadlessRun::SceneFailed() {
+    for (size_t i = 0; i < runtimes_.size(); ++i) {
+        const SceneSystem& scenes = runtimes_[i]->scenes();
+        if (scenes.failedLoads() == failedLoads_[i]) continue;
+        failedScene_ = scenes.lastFailedScene();
+        loadError_ = scenes.lastLoadError();
+        return true;
+    }
+    return false;
+}
+
+HeadlessRun::End HeadlessRun::Loop() {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    auto next = start;
+    Runtime& first = *runtimes_.front();
+    End end = End::Quit;
+    for (;;) {
+        const int fps = std::max(1, first.application().targetFrameRate);
+        const float dt = 1.0f / static_cast<float>(fps);
+        if (StopSignal::Requested() != 0) {
+            end = End::Signal;
+            break;
+        }
+        if (options_.seconds > 0 && first.time().unscaledTime + dt * 0.5f > options_.seconds) {
+            end = End::Seconds;
+            break;
+        }
+        if (first.application().quitRequested) break;
+        if (!jobs_.empty()) {
+            if (AnyJobFailed()) {
+                end = End::JobFailed;
+                break;
+            }
+            if (AllJobsFinished()) {
+                end = End::MatchDone;
+                break;
+            }
+        }
+        now_ += dt;
+        for (auto& rt : runtimes_)
+            rt->Tick(dt);
+        ++frames_;
+        if (SceneFailed()) {
+            end = End::SceneFailed;
+            break;
+        }
+        if (!options_.fast) {
+            next += std::chrono::microseconds(1000000 / fps);
+            std::this_thread::sleep_until(next);
+        }
+    }
+    wall_ = std::chrono::duration<double>(Clock::now() - start).count();
+    return end;
+}
+
+int HeadlessRun::Finish(End end) {
+    Runtime& first = *runtimes_.front();
+    Runtime::Scope scope(first);
+    const int players = static_cast<int>(jobs_.size());
+    int back = 0;
+    std::vector<MatchResult> results;
+    for (const auto& job : jobs_) {
+        if (!job) continue;
+        back += job->phase() == MatchJob::Phase::Done;
+        if (job->hasResult()) results.push_back(job->result());
+    }
+    if (!jobs_.empty()) {
+        const gx_GameData* data = gx_GameData::Instance();
+        for (const std::string& line :
+             MatchSummary::Lines(options_.mode, results, data != nullptr ? data->Team1Name : "Delta",
+                                 data != nullptr ? data->Team2Name : "Recon"))
+            Console::Say(line);
+        Console::Say(Format("Match job: {0} of {1} players back in the lobby", back, players));
+    }
+    Console::Say(Format("Stopped after {0} frames ({1:F1} s game time, {2:F1} s wall clock)", frames_,
+                        first.time().unscaledTime, wall_));
+    const bool matchOpen = !jobs_.empty() && back < players;
+    switch (end) {
+        case End::SceneFailed:
+            Console::Error(failedScene_ == options_.map
+                               ? Format("the map {0} could not be loaded: {1}", failedScene_, loadError_)
+                               : Format("the scene {0} could not be loaded: {1}", failedScene_, loadError_));
+            return kExitFailed;
+        case End::JobFailed:
+            Console::Error(Failure());
+            return kExitFailed;
+        case End::Signal:
+            Console::Say(StopSignal::Requested() == SIGINT ? "Stopped by Ctrl+C" : "Stopped by a signal");
+            return matchOpen ? kExitStopped : kExitOk;
+        case End::Seconds:
+            if (!matchOpen) return kExitOk;
+            Console::Error(Format("--seconds {0} ran out before the match ended", options_.seconds));
+            return kExitStopped;
+        case End::Quit:
+            if (!matchOpen) return kExitOk;
+            Console::Error("the game quit before the match ended");
+            return kExitStopped;
+        case End::MatchDone:
+            return matchOpen ? kExitStopped : kExitOk;
+    }
+    return kExitOk;
+}
+
+}  // namespace kora

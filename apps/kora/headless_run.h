@@ -1,0 +1,51 @@
+#pragma once
+// One run of the game without a window: the lobby scene alone, or one match of --clients players, each a
+// runtime of its own on one shared virtual clock (the embedded service's too). Ends when the match job ends,
+// a player's job fails, a scene cannot be loaded, --seconds have passed, the game quits or the user stops it.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "match_job.h"
+#include "platform/engine/engine.h"
+
+namespace kora {
+
+namespace net {
+class EmbeddedService;
+}
+
+class HeadlessRun {
+  public:
+    HeadlessRun(const KoraOptions& options, std::shared_ptr<ContentLibrary> content);
+    ~HeadlessRun();
+
+    // The process's exit code; every line for the player is written on the way.
+    int Run();
+
+  private:
+    enum class End { Quit, Seconds, Signal, MatchDone, JobFailed, SceneFailed };
+
+    bool Open();
+    bool AddClient(int index);
+    End Loop();
+    int Finish(End end);
+    bool AllJobsFinished() const;
+    bool AnyJobFailed() const;
+    std::string Failure() const;  // the first failed job's reason
+    bool SceneFailed();
+
+    KoraOptions options_;
+    std::shared_ptr<ContentLibrary> content_;
+    double now_ = 0.0;  // the virtual clock of frames, clients and the embedded service
+    std::shared_ptr<net::EmbeddedService> embedded_;
+    std::vector<std::unique_ptr<Runtime>> runtimes_;
+    std::vector<Ref<MatchJob>> jobs_;
+    std::vector<int> failedLoads_;  // per runtime, the scene system's count when last looked at
+    std::string failedScene_, loadError_;
+    int64_t frames_ = 0;
+    double wall_ = 0.0;
+};
+
+}  // namespace kora
