@@ -34,6 +34,7 @@ struct Options {
     int roundTime = 0;
     int clients = 1;
     std::string server;
+    double suicideAt = -1;  // seconds of play; negative: never
 };
 
 size_t CountJson(const std::filesystem::path& dir) {
@@ -66,6 +67,9 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 86400));
     app.add_option("--clients", o.clients, "Headless players in this process")->check(CLI::Range(1, 32));
     app.add_option("--server", o.server, "HOST:PORT of a kora-server (default: the embedded service)");
+    app.add_option("--suicide-at", o.suicideAt,
+                   "Each player takes its own life once, this many seconds into play")
+        ->check(CLI::NonNegativeNumber);
     CLI11_PARSE(app, argc, argv);
 
     // One virtual clock for the frames, the clients and the embedded service, so --fast runs stay in step.
@@ -131,6 +135,7 @@ int main(int argc, char** argv) {
         job->options.roundTime = o.roundTime;
         job->options.clients = clients;
         job->options.index = i;
+        job->options.suicideAt = static_cast<float>(o.suicideAt);
         if (!o.map.empty()) {
             job->options.map = o.map;
         } else if (kora::gx_GameData* data = kora::gx_GameData::Instance();

@@ -7,6 +7,7 @@
 #include "match/room_menu.h"
 #include "platform/engine/string_format.h"
 #include "platform/net/network_client.h"
+#include "player/player_damage_manager.h"
 
 namespace kora {
 namespace {
@@ -107,6 +108,7 @@ void MatchJob::ChooseTeam() {
     gx_RoomMenu* menu = gx_RoomMenu::Instance();
     if (menu == nullptr) return;
     teamChosen_ = true;
+    teamChosenAt_ = Time::time();
     const int team = options.mode == "FFA" ? 0 : (options.index % 2 == 0 ? 1 : 2);
     menu->JoinTeam(team);
     Debug::Log(Format("{0} chose team {1}", Client().NickName(),
@@ -121,6 +123,13 @@ void MatchJob::Update() {
         case Phase::Playing: {
             if (SceneManager::GetActiveScene().name != options.map) return;
             if (!teamChosen_) ChooseTeam();
+            if (options.suicideAt >= 0 && !suicideDone_ && teamChosen_ &&
+                Time::time() - teamChosenAt_ >= options.suicideAt)
+                if (gx_GameManager* gm = gx_GameManager::Instance(); gm != nullptr && gm->OurPlayer)
+                    if (auto* health = gm->OurPlayer->GetComponent<gx_PlayerDamageManager>()) {
+                        suicideDone_ = true;
+                        health->Suicide();
+                    }
             gx_GameFinish* screen = gx_GameFinish::Instance();
             if (screen == nullptr || !screen->Content || !screen->Content->activeSelf()) return;
             if (!resultSeen_) {

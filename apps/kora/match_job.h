@@ -18,6 +18,7 @@ struct MatchJobOptions {
     int clients = 1;          // players of the job (the room's player limit is at least this)
     int index = 0;            // 0 creates the room
     float leaveAfter = 2.0f;  // seconds the result screen stays before the leave button is pressed
+    float suicideAt = -1;     // seconds after choosing a team when the player calls Suicide() once; < 0 never
 };
 
 class MatchJob : public Component, public net::IConnectionCallbacks, public net::IMatchmakingCallbacks {
@@ -47,6 +48,8 @@ class MatchJob : public Component, public net::IConnectionCallbacks, public net:
     Phase phase_ = Phase::Connecting;
     bool teamChosen_ = false;
     bool resultSeen_ = false;
+    bool suicideDone_ = false;
+    float teamChosenAt_ = 0;
     float resultAt_ = 0;
 };
 

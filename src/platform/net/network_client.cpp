@@ -484,7 +484,7 @@ GameObject* NetworkClient::Instantiate(const std::string& templateName, Vector3 
         for (NetView* v : views) {
             const int32_t id = AllocateViewId();
             if (id == 0) exhausted = true;
-            v->Setup(id, localActor_, data, now);
+            v->Setup(id, localActor_, data, now, templateName);
             ids.push_back(id);
         }
     };
@@ -953,7 +953,7 @@ void NetworkClient::OnInstantiateEvent(const Message& m) {
         std::vector<NetView*> views;
         root.GetComponentsInChildren(views, true);
         for (NetView* v : views) {
-            v->Setup(next < ids.size() ? ids[next] : 0, sender, data, sentAt);
+            v->Setup(next < ids.size() ? ids[next] : 0, sender, data, sentAt, templ);
             ++next;
         }
     };
