@@ -25,10 +25,11 @@ void gx_KillFeed::OnDisable() {
 }
 
 void gx_KillFeed::OnKillFeed(const std::string& kl, const std::string& kd, const std::string& hw,
-                             const std::string&, int, int) {
+                             const std::string&, int gid, int) {
     std::string line = kd.empty() ? Format("{0} {1}", kl, hw) : Format("{0} {1} {2}", kl, hw, kd);
     Debug::Log("Kill feed: " + line);
     Lines.push_back(std::move(line));
+    GunIDs.push_back(gid);
 }
 
 }  // namespace kora

@@ -13,6 +13,7 @@ class gx_KillFeed : public Component {
     static gx_KillFeed* Instance();
 
     std::vector<std::string> Lines;  // what this client showed, oldest first
+    std::vector<int> GunIDs;         // the weapon (or icon) id of each line
 
     void OnKillFeed(const std::string& kl, const std::string& kd, const std::string& hw,
                     const std::string& m_team, int gid, int hs);

@@ -2,10 +2,14 @@
 
 #include "core/event_handler.h"
 #include "core/player_properties.h"
+#include "core/properties_keys.h"
+#include "core/property_values.h"
 #include "platform/engine/component_registry.h"
 #include "platform/engine/engine.h"
 #include "platform/net/net_view.h"
 #include "platform/net/network_client.h"
+#include "player/body_part_manager.h"
+#include "player/player_damage_manager.h"
 
 namespace kora {
 
@@ -37,6 +41,15 @@ void gx_PlayerSettings::Start() {
         gameObject().SetLayer(LayerMask::NameToLayer("Ignore Raycast"));
         gx_EventHandler::OnRemoteActorChange(Ref<Transform>(&transform()), true, true);
         announced_ = true;
+        // Teammates take damage only with friendly fire, and their hit boxes do not block the local player.
+        // (The player sync renews this every frame once it exists.)
+        const Team local = GetTeamEnum(net::NetworkClient::Get().LocalPlayer());
+        if (GetGameMode() != GameMode::FFA && m_Team == local) {
+            if (auto* health = GetComponent<gx_PlayerDamageManager>())
+                health->DamageEnabled = PropertyValues::Bool(net::NetworkClient::Get().RoomProperties(),
+                                                             PropertiesKeys::RoomFriendlyFire, false);
+            if (auto* body = GetComponentInChildren<gx_BodyPartManager>(true)) body->IgnorePlayerCollider();
+        }
         return;
     }
     const Team local = GetTeamEnum(net::NetworkClient::Get().LocalPlayer());
