@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/game_data.h"
+#include "match/player_ui_bank.h"
 #include "match/ui_references.h"
 #include "platform/physics/character_controller.h"
 #include "player/body_part_manager.h"
@@ -30,6 +31,15 @@ TEST(Damage, AHitLeavesEqualHealthEverywhereWithThePartsBonus) {
     EXPECT_GT(c.Health(1, 1)->damageAlphaValue, 0.0f);
     EXPECT_EQ(c.Get<gx_UCrosshair>(0)->Hits, 1);
     EXPECT_EQ(c.Get<gx_UCrosshair>(2)->Hits, 0);
+    // Remote copies are registered under their owners' names.
+    ASSERT_EQ(c.gm(0).OthersActorsInScene.size(), 2u);
+    EXPECT_EQ(c.gm(0).OthersActorsInScene[0].Name.rfind("player", 0), 0u);
+    EXPECT_NE(c.gm(0).FindActor(std::string_view("player1")), nullptr);
+    // The victim's health label and bar.
+    gx_PlayerUIBank* bank = c.Get<gx_PlayerUIBank>(1);
+    EXPECT_EQ(bank->HealthText->text, "69<size=12>/100</size>");
+    EXPECT_NEAR(bank->HealthBar->fill(), 0.69f, 1e-5f);
+    EXPECT_EQ(c.Get<gx_PlayerUIBank>(0)->HealthText->text, "100<size=12>/100</size>");
 }
 
 TEST(Damage, BlockedHitsSendNothing) {
@@ -173,6 +183,17 @@ TEST(Death, OneKillerForHitsPastZeroAndForTwoShootersInOneFrame) {
     EXPECT_EQ(c.Deaths(1), 2);
     EXPECT_EQ(c.Kills(0) + c.Kills(2), 2) << "one credit for this death";
     EXPECT_EQ(c.RoomScore(1, "Team1Score"), 2);
+}
+
+TEST(Death, FreeForAllShowsNoDeathIcons) {
+    PlayerCluster c({0, 0, 0}, "FFA");
+    ASSERT_TRUE(c.Play());
+    c.Hit(0, 1, 200);
+    c.Step(20);
+    ASSERT_EQ(c.Kills(0), 1);
+    EXPECT_EQ(c.RoomScore(0, "Team1Score") + c.RoomScore(0, "Team2Score"), 0) << "no team score";
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(c.With(i, [] { return FindObjectsOfType<gx_DecalIcon>().size(); }), 0u) << i;
 }
 
 }  // namespace
