@@ -437,7 +437,13 @@ void gx_PlayerDamageManager::UpdateUI() {
     const float fraction = std::clamp(health, 0.0f, 900.0f) * 0.01f;
     CurColor = Color::Lerp(HealthColorLow, HealthColorHigh, fraction);
     if (Text* text = healthText_.get()) {
-        text->text = Format("{0}<size=12>/{1}</size>", static_cast<int>(std::floor(health)), maxHealth);
+        // Rebuilt only when the shown number changes: regeneration refreshes the label every frame.
+        const int whole = static_cast<int>(std::floor(health));
+        if (whole != shownHealth_ || maxHealth != shownMax_) {
+            text->text = Format("{0}<size=12>/{1}</size>", whole, maxHealth);
+            shownHealth_ = whole;
+            shownMax_ = maxHealth;
+        }
         text->color = CurColor;
     }
     if (Image* bar = healthBar_.get()) {

@@ -96,6 +96,8 @@ class gx_PlayerDamageManager : public gx_ManagedBehaviour {
     Ref<CanvasGroup> damageAlpha_;
     Ref<Text> healthText_;
     Ref<Image> healthBar_;
+    int shownHealth_ = -1;
+    float shownMax_ = -1;
 };
 
 }  // namespace kora

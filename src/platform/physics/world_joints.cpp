@@ -114,6 +114,9 @@ void World::SyncJoints() {
         btRigidBody* ra = a->rigid();
         btRigidBody* rb = b->rigid();
         if (ra == nullptr || rb == nullptr) continue;
+        // Two kinematic bodies have nothing to solve (a living body's hit boxes): no constraint until one
+        // of them turns dynamic, which rebuilds it and so brings it back here.
+        if (ra->isStaticOrKinematicObject() && rb->isStaticOrKinematicObject()) continue;
         j.constraint = std::make_unique<btConeTwistConstraint>(*ra, *rb, j.frameA, j.frameB);
         // The limit starts to act a little before its end, so a hard hit overshoots it only slightly.
         j.constraint->setLimit(j.swing, j.swing, j.twist, 0.8f, 0.5f, 1.0f);
