@@ -296,14 +296,21 @@ void gx_PlayerDamageManager::SyncDamage(float damage, std::string killer, int ca
 void gx_PlayerDamageManager::PickUpHealth(float newHealth, const net::MessageInfo& info) {
     net::NetView* view = networkView();
     if (view == nullptr || !RpcSender::IsOwner(info, *view, "PickUpHealth")) return;
-    if (!std::isfinite(newHealth)) return;
+    if (!std::isfinite(newHealth)) {
+        RpcSender::Refuse(info, "PickUpHealth", "health is not a finite number");
+        return;
+    }
     health = std::min(newHealth, maxHealth);
 }
 
 void gx_PlayerDamageManager::RpcSyncHealth(float newHealth, const net::MessageInfo& info) {
     net::NetView* view = networkView();
     if (view == nullptr || !RpcSender::IsOwner(info, *view, "RpcSyncHealth")) return;
-    if (info.viewId != view->ViewID() || !std::isfinite(newHealth)) return;
+    if (info.viewId != view->ViewID()) return;
+    if (!std::isfinite(newHealth)) {
+        RpcSender::Refuse(info, "RpcSyncHealth", "health is not a finite number");
+        return;
+    }
     health = std::min(newHealth, maxHealth);
 }
 

@@ -65,6 +65,10 @@ TEST(DamageDoors, OnlyTheOwnerSetsItsHealth) {
     EXPECT_EQ(c.HealthEverywhere(1), (std::vector<float>{50, 50}));
     EXPECT_EQ(c.LogCount(1, "PickUpHealth from actor"), 1u);
     EXPECT_EQ(c.LogCount(1, "RpcSyncHealth from actor"), 1u);
+    // Not a number, even from the owner.
+    c.With(1, [&] { c.client(1).FindView(view)->RPC("PickUpHealth", net::RpcTarget::Others, NAN); });
+    c.Step(10);
+    EXPECT_EQ(c.HealthEverywhere(1), (std::vector<float>{50, 50}));
     // The owner's pick-up reaches the others, clamped to the maximum.
     c.With(1, [] { gx_EventHandler::PickUpEvent(80); });
     c.Step(10);
