@@ -7,6 +7,8 @@
 #include "match/player_ui_bank.h"
 #include "match/ui_references.h"
 #include "platform/physics/character_controller.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
 #include "player/body_part_manager.h"
 #include "player/crosshair.h"
 #include "player/decal_icon.h"
@@ -194,6 +196,28 @@ TEST(Death, FreeForAllShowsNoDeathIcons) {
     EXPECT_EQ(c.RoomScore(0, "Team1Score") + c.RoomScore(0, "Team2Score"), 0) << "no team score";
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(c.With(i, [] { return FindObjectsOfType<gx_DecalIcon>().size(); }), 0u) << i;
+}
+
+TEST(Teammates, HitBoxesOfTeammatesIgnoreTheLocalCapsuleAndNothingHappensWithoutOne) {
+    PlayerCluster c({kDelta, kRecon, kDelta});
+    ASSERT_TRUE(c.Play());
+    auto* capsule = c.gm(0).OurPlayer->GetComponent<CharacterController>();
+    auto ignored = [&](int j) {
+        return c.With(0, [&] {
+            return Physics::GetIgnoreCollision(*capsule, *c.Part(0, j, "Spine")->GetComponent<Collider>());
+        });
+    };
+    EXPECT_TRUE(ignored(2)) << "a teammate";
+    EXPECT_FALSE(ignored(1)) << "an enemy";
+    // Without a local player the call has nothing to ignore against.
+    c.With(0, [&] { c.gm(0).DestroyPlayer(true); });
+    c.Step(2);
+    ASSERT_FALSE(c.HasPlayer(0));
+    std::vector<gx_BodyPartManager*> bodies =
+        c.With(0, [] { return FindObjectsOfType<gx_BodyPartManager>(); });
+    ASSERT_EQ(bodies.size(), 2u);
+    gx_BodyPartManager* body = bodies.front();
+    c.With(0, [&] { body->IgnorePlayerCollider(); });  // skips: no local player to read
 }
 
 }  // namespace
