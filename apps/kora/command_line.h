@@ -32,6 +32,7 @@ struct KoraOptions {
     int clients = 1;
     std::string server;
     double connectTimeout = 5.0;
+    double suicideAt = -1;  // seconds of play; negative: never
 };
 
 // What the catalogue offers the command line: modes (code and the catalogue's ModeName) and map names.

@@ -103,6 +103,7 @@ bool HeadlessRun::AddClient(int i) {
     job->options.roundTime = options_.roundTime;
     job->options.clients = clients;
     job->options.index = i;
+    job->options.suicideAt = static_cast<float>(options_.suicideAt);
     jobs_.emplace_back(job);
     return true;
 }

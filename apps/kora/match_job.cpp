@@ -10,6 +10,7 @@
 #include "match/room_settings.h"
 #include "platform/engine/string_format.h"
 #include "platform/net/network_client.h"
+#include "player/player_damage_manager.h"
 
 namespace kora {
 namespace {
@@ -145,10 +146,22 @@ void MatchJob::ChooseTeam() {
     gx_RoomMenu* menu = gx_RoomMenu::Instance();
     if (menu == nullptr) return;
     teamChosen_ = true;
+    teamChosenAt_ = Time::time();
     const int team = options.mode == "FFA" ? 0 : (options.index % 2 == 0 ? 1 : 2);
     menu->JoinTeam(team);
     Debug::Log(Format("{0} chose team {1}", Client().NickName(),
                       team == 0 ? "All" : (team == 1 ? "Delta" : "Recon")));
+}
+
+void MatchJob::TakeOwnLifeWhenDue() {
+    if (options.suicideAt < 0 || suicideDone_ || !teamChosen_) return;
+    if (Time::time() - teamChosenAt_ < options.suicideAt) return;
+    gx_GameManager* manager = gx_GameManager::Instance();
+    if (manager == nullptr || !manager->OurPlayer) return;
+    if (auto* health = manager->OurPlayer->GetComponent<gx_PlayerDamageManager>()) {
+        suicideDone_ = true;
+        health->Suicide();
+    }
 }
 
 void MatchJob::ReadResult() {
@@ -174,6 +187,7 @@ void MatchJob::Play() {
     const std::string& active = SceneManager::GetActiveScene().name;
     const bool inMap = active == options.map;  // a load that fails is the caller's to see
     if (inMap && !teamChosen_) ChooseTeam();
+    if (inMap) TakeOwnLifeWhenDue();
     gx_GameFinish* screen = inMap ? gx_GameFinish::Instance() : nullptr;
     const bool shown = screen != nullptr && screen->Content && screen->Content->activeSelf();
     if (!shown) {

@@ -29,6 +29,7 @@ struct MatchJobOptions {
     float waitingTimeout = 5.0f;  // seconds a match may wait for players once all of the job's are in
     float roundMargin = 40.0f;    // seconds past the round length (end countdown included) before giving up
     float leaveTimeout = 15.0f;   // seconds from the leave button to the lobby
+    float suicideAt = -1;         // seconds after choosing a team when the player calls Suicide() once; < 0 never
 };
 
 // The result screen as it opened: the local player's figures and the match's outcome as the game decided it.
@@ -70,6 +71,7 @@ class MatchJob : public Component, public net::IConnectionCallbacks, public net:
     void CreateOrJoin();
     void OpenMap();
     void ChooseTeam();
+    void TakeOwnLifeWhenDue();  // --suicide-at
     void Play();
     void ReadResult();
     void Fail(const std::string& why);
@@ -80,6 +82,8 @@ class MatchJob : public Component, public net::IConnectionCallbacks, public net:
     std::string lobby_;  // the scene the result screen leads back to
     bool teamChosen_ = false;
     bool resultSeen_ = false;
+    bool suicideDone_ = false;
+    float teamChosenAt_ = 0;
     float resultAt_ = 0;
     float mapOpenAt_ = -1;     // when the map scene became active
     float waitingSince_ = -1;  // when the match was first seen waiting with all of the job's players in

@@ -1,5 +1,7 @@
 #include "match/ui_references.h"
 
+#include <cmath>
+
 #include "core/game_data.h"
 #include "core/game_texts.h"
 #include "match/match_instance.h"
@@ -21,6 +23,9 @@ KORA_COMPONENT(gx_UIReferences) {
     d.Field("FinalCountText", &gx_UIReferences::FinalCountText);
     d.Field("Crosshair", &gx_UIReferences::Crosshair);
     d.Field("FinalFadeAlpha", &gx_UIReferences::FinalFadeAlpha);
+    d.Field("SpawnProtectionText", &gx_UIReferences::SpawnProtectionText);
+    d.Field("KillCamPanel", &gx_UIReferences::KillCamPanel);
+    d.Field("RespawnCountText", &gx_UIReferences::RespawnCountText);
 }
 
 namespace {
@@ -111,6 +116,42 @@ Sequence gx_UIReferences::Fade(bool fadein, bool goToLobby, float delay) {
     }
     if (goToLobby)
         if (gx_GameData* data = gx_GameData::Instance()) SceneManager::LoadSceneAsync(data->MainMenuScene);
+}
+
+void gx_UIReferences::OnSpawnCount(int count) {
+    Text* label = SpawnProtectionText.get();
+    if (label == nullptr) return;
+    label->text = Format("SPAWN PROTECTION DISABLE IN: <b>{0}</b>", count);
+    label->gameObject().SetActive(count > 0);
+}
+
+void gx_UIReferences::OnKillCam(bool active, const std::string& killer, int gunID) {
+    // The panel's own killer and weapon display comes with the kill feed's HUD; the log stands in for it.
+    if (active) {
+        gx_GameData* data = gx_GameData::Instance();
+        Debug::Log(Format("Kill cam: killed by {0} with {1}", killer,
+                          data != nullptr ? data->GetWeapon(gunID).Name : std::string()));
+        StopSequence(respawn_);
+        respawn_ = StartSequence(RespawnCountdown());
+    } else {
+        StopSequence(respawn_);
+    }
+    Show(KillCamPanel, active);
+}
+
+Sequence gx_UIReferences::RespawnCountdown() {
+    gx_GameData* data = gx_GameData::Instance();
+    const float total = data != nullptr ? data->PlayerRespawnTime : 5.0f;
+    int shown = -1;
+    for (float d = 0; d < 1 && total > 0;) {
+        d += Time::deltaTime() / total;
+        const int left = static_cast<int>(std::floor(total * (1 - d)));
+        if (Text* t = RespawnCountText.get(); t != nullptr && left != shown) {
+            t->text = Format(gx_GameTexts::RespawnIn, left);
+            shown = left;
+        }
+        co_await NextFrame{};
+    }
 }
 
 }  // namespace kora

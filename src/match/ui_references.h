@@ -25,6 +25,9 @@ class gx_UIReferences : public gx_NetworkHelper {
     Ref<Text> FinalCountText;
     Ref<GameObject> Crosshair;
     Ref<CanvasGroup> FinalFadeAlpha;  // the black overlay
+    Ref<Text> SpawnProtectionText;
+    Ref<GameObject> KillCamPanel;
+    Ref<Text> RespawnCountText;
     bool inTeam = false;
 
     void SetWaitingPlayersText(const std::string& text, bool show);
@@ -34,8 +37,14 @@ class gx_UIReferences : public gx_NetworkHelper {
     void ResetRound();
     void ShowCrosshair(bool show);
     void FinalFade(bool fadein, bool goToLobby, float delay);
+    // Spawn protection's remaining seconds; the label shows while count > 0.
+    void OnSpawnCount(int count);
+    // The kill-camera panel (killer and weapon) with the respawn countdown, or hidden.
+    void OnKillCam(bool active, const std::string& killer, int gunID);
 
   private:
+    Sequence RespawnCountdown();
+    SequenceHandle respawn_{};
     Sequence Fade(bool fadein, bool goToLobby, float delay);
     SequenceHandle fade_{};
 };

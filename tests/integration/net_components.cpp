@@ -11,12 +11,17 @@ KORA_COMPONENT(SecondHandler) {}
 KORA_COMPONENT(NetRecorder) {}
 KORA_RPC(CallLog, Hit);
 KORA_RPC(CallLog, Mark);
+KORA_RPC(CallLog, Tagged);
 KORA_RPC(CallLog, Aim);
 KORA_RPC(SecondHandler, Hit);
 
 void CallLog::Hit(int damage, const net::MessageInfo& info) {
     calls.push_back("Hit:" + std::to_string(damage) + ":" + std::to_string(info.Sender.ActorNumber()));
 }
+void CallLog::Tagged(std::string text, const net::MessageInfo& info) {
+    calls.push_back("Tagged:" + text + (info.replayed ? ":replayed" : ":live"));
+}
+
 void CallLog::Mark(std::string text) {
     calls.push_back("Mark:" + text);
 }

@@ -14,6 +14,8 @@ class CallLog : public Component {
   public:
     void Hit(int damage, const net::MessageInfo& info);
     void Mark(std::string text);
+    // Records whether the call was replayed from the room's cache.
+    void Tagged(std::string text, const net::MessageInfo& info);
     void Aim(Vector3 at, net::Player target);
     std::vector<std::string> calls;
 };

@@ -14,6 +14,11 @@ using net::Value;
 
 constexpr int kMatchView = 5;  // the scene object of NetArena
 
+std::vector<std::string> Calls1(Cluster& cl, int view) {
+    auto* log = cl.ViewComponent<CallLog>(1, view);
+    return log ? log->calls : std::vector<std::string>{"<no view>"};
+}
+
 class RelayClientTest : public ::testing::Test {
   protected:
     void Start(int clients, Cluster::Options o = {}) {
@@ -47,6 +52,8 @@ TEST_F(RelayClientTest, CallsReachTheirTargets) {
         {RpcTarget::MasterClient, {true, false, false}},
         {RpcTarget::AllBuffered, {true, true, true}},
         {RpcTarget::OthersBuffered, {true, false, true}},
+        {RpcTarget::AllViaServer, {true, true, true}},
+        {RpcTarget::AllBufferedViaServer, {true, true, true}},
     };
     for (const auto& tc : cases) {
         for (int i = 0; i < 3; ++i)
@@ -79,6 +86,66 @@ TEST_F(RelayClientTest, AllRunsTheSendersCopyInsideTheCall) {
     EXPECT_TRUE(Calls(1).empty());
     c().Step(3);
     EXPECT_EQ(Calls(1), std::vector<std::string>{"Mark:now"});
+}
+
+TEST_F(RelayClientTest, ViaServerRunsEveryCopyInTheServicesOrder) {
+    Cluster::Options o;
+    o.link.latency = 0.03;
+    Start(3, o);
+    // Two senders in the same frame: with All each would run its own call first.
+    for (RpcTarget target : {RpcTarget::AllViaServer, RpcTarget::AllBufferedViaServer}) {
+        for (int i = 0; i < 3; ++i)
+            c().ViewComponent<CallLog>(i, kMatchView)->calls.clear();
+        c().With(1, [&](net::NetworkClient& n) {
+            n.FindView(kMatchView)->RPC("Mark", target, "one");
+            EXPECT_TRUE(Calls(1).empty()) << "the sender's copy waits for the echo";
+        });
+        c().With(2, [&](net::NetworkClient& n) { n.FindView(kMatchView)->RPC("Mark", target, "two"); });
+        c().Step(10);
+        ASSERT_EQ(Calls(0).size(), 2u);
+        EXPECT_EQ(Calls(1), Calls(0));
+        EXPECT_EQ(Calls(2), Calls(0));
+    }
+    // Outside a room there is no service to echo: the call runs at once.
+    Cluster alone(1);
+    alone.LoadArena(0);
+    alone.With(0, [&](net::NetworkClient& n) {
+        n.FindView(kMatchView)->RPC("Mark", RpcTarget::AllViaServer, "offline");
+    });
+    EXPECT_EQ(alone.ViewComponent<CallLog>(0, kMatchView)->calls, std::vector<std::string>{"Mark:offline"});
+}
+
+TEST_F(RelayClientTest, JoinerTellsReplayedCallsAndTheObjectsAge) {
+    Cluster cl(2);
+    ASSERT_TRUE(cl.ConnectAll());
+    ASSERT_TRUE(cl.Create(0, "age"));
+    cl.LoadArena(0);
+    cl.Step(30);
+    int32_t playerView = 0;
+    double created = 0;
+    cl.With(0, [&](net::NetworkClient& n) {
+        GameObject* p = n.Instantiate("NetPlayer", Vector3(), Quaternion::identity);
+        playerView = p->GetComponent<net::NetView>()->viewId;
+        created = p->GetComponent<net::NetView>()->InstantiationServerTime();
+        EXPECT_NEAR(created, n.Time(), 1e-6);
+        n.FindView(playerView)->RPC("Tagged", RpcTarget::AllBufferedViaServer, "old");
+    });
+    cl.Step(60);
+    cl.recorder(1).pauseOnJoin = true;
+    ASSERT_TRUE(cl.Join(1, "age"));
+    cl.LoadArena(1);
+    cl.With(1, [](net::NetworkClient& n) { n.SetMessageQueueRunning(true); });
+    cl.Step(3);
+    cl.With(0, [&](net::NetworkClient& n) { n.FindView(playerView)->RPC("Tagged", RpcTarget::All, "new"); });
+    cl.Step(3);
+    EXPECT_EQ(Calls1(cl, playerView), (std::vector<std::string>{"Tagged:old:replayed", "Tagged:new:live"}));
+    EXPECT_EQ(cl.ViewComponent<CallLog>(0, playerView)->calls,
+              (std::vector<std::string>{"Tagged:old:live", "Tagged:new:live"}));
+    net::NetView* copy = cl.client(1).FindView(playerView);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NEAR(copy->InstantiationServerTime(), created, 0.05) << "the joiner knows how old the object is";
+    EXPECT_LT(copy->InstantiationServerTime(),
+              cl.With(1, [](net::NetworkClient& n) { return n.Time(); }) - 0.5);
 }
 
 TEST_F(RelayClientTest, EveryDeclaringComponentOfTheObjectRuns) {
@@ -129,11 +196,6 @@ TEST_F(RelayClientTest, TheSenderIsTheRealOneEvenWhenAClientLies) {
     liar.Send(net::OpCode::Rpc, call);
     c().Step(3);
     EXPECT_EQ(Calls(1), std::vector<std::string>{"Hit:50:" + std::to_string(liarActor)});
-}
-
-std::vector<std::string> Calls1(Cluster& cl, int view) {
-    auto* log = cl.ViewComponent<CallLog>(1, view);
-    return log ? log->calls : std::vector<std::string>{"<no view>"};
 }
 
 TEST_F(RelayClientTest, LateJoinerGetsObjectsAndBufferedCallsInOrderAfterItsScene) {

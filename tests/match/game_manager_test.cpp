@@ -53,7 +53,9 @@ TEST(GameManager, SpawnsFromTheTeamListWithItsTemplateOnEveryClient) {
             c.Step(3);
             GameObject* player = gm.OurPlayer.get();
             ASSERT_NE(player, nullptr);
-            EXPECT_EQ(player->name().rfind(k.model, 0), 0u) << player->name();
+            // Player objects carry their owner's nick name from creation on; the template shows in its view.
+            EXPECT_EQ(player->name(), "player0");
+            EXPECT_EQ(gm.LocalActor.ActorView->TemplateName(), k.model);
             const Vector3 p = player->transform().position();
             float distance = 0;
             Transform* point = Nearest(*k.list, p, distance);

@@ -15,6 +15,8 @@ struct MessageInfo {
     Player Sender;
     int32_t viewId = 0;
     double SentServerTime = 0.0;
+    // Replayed from the room's cache to a client that joined after it was sent.
+    bool replayed = false;
 };
 
 // A raised event as delivered to IOnEventCallback targets.

@@ -33,6 +33,11 @@ class NetView : public Component {
     // Owned by the local client (always true offline and outside a room for local objects).
     bool IsMine() const;
     const ValueArray& InstantiationData() const { return instantiationData_; }
+    // The service time the object was created at (the creator's clock when it instantiated, as the service
+    // stamped it for everyone else, joiners included); 0 for scene views.
+    double InstantiationServerTime() const { return instantiationTime_; }
+    // The template the object was instantiated from over the network; empty for scene views.
+    const std::string& TemplateName() const { return template_; }
 
     // "All" and "AllBuffered" run the local copy at once, inside this call.
     template <typename... A>
@@ -46,15 +51,20 @@ class NetView : public Component {
     void SendRpc(std::string_view method, RpcTarget target, Player player, ValueArray args);
 
     // Set by the network layer before Awake.
-    void Setup(int32_t id, int32_t creator, ValueArray data) {
+    void Setup(int32_t id, int32_t creator, ValueArray data, double serverTime = 0.0,
+               std::string templ = {}) {
         viewId = id;
         creatorActor_ = creator;
         instantiationData_ = std::move(data);
+        instantiationTime_ = serverTime;
+        template_ = std::move(templ);
     }
 
   private:
     int32_t creatorActor_ = 0;
     ValueArray instantiationData_;
+    double instantiationTime_ = 0.0;
+    std::string template_;
     int registeredId_ = 0;
 };
 

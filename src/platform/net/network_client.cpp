@@ -478,13 +478,14 @@ GameObject* NetworkClient::Instantiate(const std::string& templateName, Vector3 
     o.setPose = true;
     o.position = position;
     o.rotation = rotation;
+    const double now = Time();
     o.beforeAwake = [&](GameObject& root) {
         std::vector<NetView*> views;
         root.GetComponentsInChildren(views, true);
         for (NetView* v : views) {
             const int32_t id = AllocateViewId();
             if (id == 0) exhausted = true;
-            v->Setup(id, localActor_, data);
+            v->Setup(id, localActor_, data, now, templateName);
             ids.push_back(id);
         }
     };
@@ -536,8 +537,9 @@ void NetworkClient::Destroy(GameObject* object) {
 void NetworkClient::SendRpc(NetView& view, std::string_view method, RpcTarget target, Player player,
                             ValueArray args) {
     const bool runsHere = target == RpcTarget::All || target == RpcTarget::AllBuffered;
+    const bool viaServer = target == RpcTarget::AllViaServer || target == RpcTarget::AllBufferedViaServer;
     if (!InRoom()) {
-        if (runsHere)
+        if (runsHere || viaServer)
             DeliverRpc(view, std::string(method), args, MessageInfo{LocalPlayer(), view.viewId, Time()});
         else
             Debug::LogWarning("RPC " + std::string(method) + " outside a room reaches nobody");
@@ -949,6 +951,7 @@ void NetworkClient::OnInstantiateEvent(const Message& m) {
     const auto ids = ParamOr<std::vector<int32_t>>(m, Param::ViewIds, {});
     const int32_t sender = ParamOr<int32_t>(m, Param::Sender, 0);
     const ValueArray data = ParamOr<ValueArray>(m, Param::Data, {});
+    const double sentAt = ParamOr<double>(m, Param::ServerTime, 0.0);
     if (ids.empty()) return;
     size_t next = 0;
     InstantiateOptions o;
@@ -959,7 +962,7 @@ void NetworkClient::OnInstantiateEvent(const Message& m) {
         std::vector<NetView*> views;
         root.GetComponentsInChildren(views, true);
         for (NetView* v : views) {
-            v->Setup(next < ids.size() ? ids[next] : 0, sender, data);
+            v->Setup(next < ids.size() ? ids[next] : 0, sender, data, sentAt, templ);
             ++next;
         }
     };
@@ -992,7 +995,7 @@ void NetworkClient::OnRpcEvent(const Message& m) {
     }
     const ValueArray args = ParamOr<ValueArray>(m, Param::Args, {});
     MessageInfo info{Player(ParamOr<int32_t>(m, Param::Sender, 0)), viewId,
-                     ParamOr<double>(m, Param::ServerTime, 0.0)};
+                     ParamOr<double>(m, Param::ServerTime, 0.0), ParamOr<bool>(m, Param::Cached, false)};
     DeliverRpc(*view, method, args, info);
 }
 

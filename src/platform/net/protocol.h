@@ -82,6 +82,7 @@ enum class Param : uint8_t {
     MasterClient = 36,
     Actors = 37,
     Rooms = 38,
+    Cached = 39,
 };
 
 constexpr uint8_t Key(Param p) {
@@ -119,7 +120,11 @@ enum class RpcTarget : uint8_t {
     MasterClient = 2,
     AllBuffered = 3,
     OthersBuffered = 4,
-    Player = 5
+    Player = 5,
+    // Like All and AllBuffered, but the sender's own copy runs only when the service relays the call back, so
+    // every client, the sender included, runs the calls of one view in the service's order.
+    AllViaServer = 6,
+    AllBufferedViaServer = 7,
 };
 enum class ReceiverGroup : uint8_t { Others = 0, All = 1, MasterClient = 2 };
 enum class EventCaching : uint8_t { DoNotCache = 0, AddToRoomCache = 1 };

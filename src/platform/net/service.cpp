@@ -519,8 +519,12 @@ void Service::Join(Peer& peer, Room& room, uint8_t op) {
     Broadcast(room, Channel::Reliable, joined, actor.number);
 
     // The joiner gets the room's history in the order it was sent.
-    for (const auto& cached : room.cache)
-        SendTo(peer.id, Channel::Reliable, cached.event);
+    // Replayed events say so: a joiner may need to tell history from what happens after it joined.
+    for (const auto& cached : room.cache) {
+        Message replay = cached.event;
+        replay.Set(Key(Param::Cached), Value(true));
+        SendTo(peer.id, Channel::Reliable, replay);
+    }
     Log(LogLevel::Info, "peer " + std::to_string(peer.id) + " joined room " + room.name + " as actor " +
                             std::to_string(actor.number));
 }
@@ -747,7 +751,7 @@ void Service::OnRpc(Peer& peer, Request& req) {
     const int32_t player = req.Or<int32_t>(Param::ActorNr, "target actor", 0);
     const ValueArray* args = req.Get<ValueArray>(Param::Args, "arguments");
     if (!req.bad.empty()) return;
-    if (target > static_cast<uint8_t>(RpcTarget::Player) || method->empty()) {
+    if (target > static_cast<uint8_t>(RpcTarget::AllBufferedViaServer) || method->empty()) {
         req.bad = "bad call target or method";
         return;
     }
@@ -778,6 +782,17 @@ void Service::OnRpc(Peer& peer, Request& req) {
         case RpcTarget::Others:
             // The sender ran its own copy already for All.
             Broadcast(*room, Channel::Reliable, ev, peer.actor);
+            break;
+        case RpcTarget::AllBufferedViaServer:
+            if (room->cache.size() >= options_.maxCachedEvents) {
+                Log(LogLevel::Warning,
+                    "room " + room->name + " cache is full; call " + *method + " not kept");
+            } else {
+                room->cache.push_back(CachedEvent{peer.actor, false, {*view}, ev});
+            }
+            [[fallthrough]];
+        case RpcTarget::AllViaServer:
+            Broadcast(*room, Channel::Reliable, ev, 0);
             break;
         case RpcTarget::MasterClient:
             SendToActor(*room, room->master, Channel::Reliable, ev);

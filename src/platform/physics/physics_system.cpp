@@ -8,6 +8,7 @@
 #include "platform/engine/runtime.h"
 #include "platform/engine/transform.h"
 #include "platform/physics/character_controller.h"
+#include "platform/physics/character_joint.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision.h"
 #include "platform/physics/mesh_collider.h"
@@ -234,8 +235,47 @@ void PhysicsSystem::WriteBack() {
     }
 }
 
+void PhysicsSystem::AddJoint(CharacterJoint& joint) {
+    joints_.emplace_back(&joint);
+}
+
+void PhysicsSystem::RemoveJoint(CharacterJoint& joint) {
+    world_.DestroyJoint(joint.joint_);
+    joint.joint_ = {};
+    for (size_t i = 0; i < joints_.size(); ++i) {
+        if (joints_[i].get() != &joint) continue;
+        joints_.erase(joints_.begin() + static_cast<std::ptrdiff_t>(i));
+        return;
+    }
+}
+
+void PhysicsSystem::ConnectJoints() {
+    for (size_t i = 0; i < joints_.size();) {
+        CharacterJoint* joint = joints_[i].get();
+        if (joint == nullptr) {
+            joints_.erase(joints_.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        ++i;
+        if (world_.JointAlive(joint->joint_)) continue;
+        Rigidbody* own = joint->GetComponent<Rigidbody>();
+        Rigidbody* other = joint->connectedBody.get();
+        Collider* a = own != nullptr ? own->collider() : nullptr;
+        Collider* b = other != nullptr ? other->collider() : nullptr;
+        if (a == nullptr || b == nullptr || !a->body().valid() || !b->body().valid()) continue;
+        Transform& t = joint->transform();
+        JointDesc desc;
+        desc.anchor = t.TransformPoint(joint->anchor);
+        desc.twistAxis = t.TransformDirection(joint->axis);
+        desc.swingLimit = joint->swingLimit;
+        desc.twistLimit = joint->twistLimit;
+        joint->joint_ = world_.CreateJoint(a->body(), b->body(), desc);
+    }
+}
+
 void PhysicsSystem::OnPhysicsStep(float dt) {
     SyncAll();
+    if (!joints_.empty()) ConnectJoints();
     world_.Step(dt);
     WriteBack();
     syncedStep_ = runtime_.time().fixedStepCount;

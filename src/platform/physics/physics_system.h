@@ -15,6 +15,7 @@
 #include "platform/physics/world.h"
 
 namespace kora {
+class CharacterJoint;
 class Collider;
 class Component;
 class GameObject;
@@ -50,6 +51,10 @@ class PhysicsSystem : public RuntimeSystem {
     void SyncIfStale();
     void SyncAll();
 
+    // Joint components: made in the world at the first step where both of their bodies exist.
+    void AddJoint(CharacterJoint& joint);
+    void RemoveJoint(CharacterJoint& joint);
+
     Collider* ColliderOf(BodyId id) const;
     std::vector<QueryHit>& queryScratch() { return queryScratch_; }
 
@@ -68,6 +73,7 @@ class PhysicsSystem : public RuntimeSystem {
     };
     void CreateBody(Collider& collider);
     void WriteBack();
+    void ConnectJoints();
     void DeliverTrigger(const TriggerEvent& e);
     void DeliverContact(const ContactEvent& e);
     // Calls fn on every live, enabled component of an active object.
@@ -78,6 +84,7 @@ class PhysicsSystem : public RuntimeSystem {
     World world_;
     CharacterMotor motor_;
     std::vector<Slot> slots_;  // by body index
+    std::vector<Ref<CharacterJoint>> joints_;
     std::vector<TriggerEvent> triggerScratch_;
     std::vector<ContactEvent> contactScratch_;
     std::vector<Ref<Component>> broadcastScratch_;

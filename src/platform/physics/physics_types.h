@@ -83,6 +83,23 @@ struct BodyDesc {
     uint32_t group = 0;
 };
 
+// Generation-checked handle to a joint of one World.
+struct JointId {
+    uint32_t index = 0;
+    uint32_t generation = 0;  // 0: no joint
+    bool valid() const { return generation != 0; }
+};
+
+// A ball-and-socket joint between two rigid bodies, given in world space at the bodies' current poses: the
+// bodies keep `anchor` in common, the twist axis may swing at most `swingLimit` degrees away from its rest
+// direction and turn about itself at most `twistLimit` degrees either way. Jointed bodies never collide.
+struct JointDesc {
+    Vector3 anchor;
+    Vector3 twistAxis{1, 0, 0};
+    float swingLimit = 45.0f;
+    float twistLimit = 30.0f;
+};
+
 // Whether a query reports trigger colliders.
 enum class QueryTriggerInteraction { UseGlobal, Ignore, Collide };
 

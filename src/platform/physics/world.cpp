@@ -51,6 +51,10 @@ World::Impl::Impl(const World& owner) : dispatcher(&config, owner), filter(owner
 }
 
 World::Impl::~Impl() {
+    for (Joint& j : joints) {
+        if (j.constraint) world->removeConstraint(j.constraint.get());
+        j.constraint.reset();
+    }
     for (Body& b : bodies) {
         if (b.inWorld) {
             if (btRigidBody* rb = b.rigid()) {
@@ -84,6 +88,7 @@ bool World::PairAllowed(const Body& a, const Body& b) const {
     if (!layers_.Collides(a.desc.layer, b.desc.layer)) return false;
     uint32_t ia = uint32_t(a.object->getUserIndex()), ib = uint32_t(b.object->getUserIndex());
     if (!impl_->ignored.empty() && impl_->ignored.count(PairKey(ia, ib)) != 0) return false;
+    if (!impl_->jointed.empty() && impl_->jointed.count(PairKey(ia, ib)) != 0) return false;
     BodyKind ka = a.desc.kind, kb = b.desc.kind;
     if (a.desc.trigger || b.desc.trigger) return ka != BodyKind::Static || kb != BodyKind::Static;
     // Solid pairs only matter when something is simulated; controllers block each other by sweeps.
@@ -201,11 +206,7 @@ void World::AddToWorld(Body& body) {
 
 void World::RemoveFromWorld(Body& body, std::vector<TriggerEvent>* exits) {
     if (!body.inWorld) return;
-    if (btRigidBody* rb = body.rigid()) {
-        impl_->world->removeRigidBody(rb);
-    } else {
-        impl_->world->removeCollisionObject(body.object.get());
-    }
+    RemoveObject(body);
     body.inWorld = false;
     uint32_t index = uint32_t(body.object->getUserIndex());
     auto dropPairs = [&](std::vector<uint64_t>& pairs, bool report) {
@@ -266,6 +267,10 @@ void World::DestroyBody(BodyId id, std::vector<TriggerEvent>* exits) {
     Body* b = Find(id);
     if (b == nullptr) return;
     RemoveFromWorld(*b, exits);
+    for (uint32_t j = 0; j < impl_->joints.size(); ++j) {
+        const Joint& joint = impl_->joints[j];
+        if (joint.alive && (joint.a == id || joint.b == id)) DestroyJoint({j, joint.generation});
+    }
     for (auto it = impl_->ignored.begin(); it != impl_->ignored.end();) {
         if (uint32_t(*it >> 32) == id.index || uint32_t(*it) == id.index) {
             it = impl_->ignored.erase(it);
@@ -325,11 +330,7 @@ void World::Readd(Body& body) {
     // A new broadphase proxy: pairs that a filter change now allows are found again at the next step.
     // Tracked trigger and contact pairs are kept, so a pair still touching reports nothing.
     if (!body.inWorld) return;
-    if (btRigidBody* rb = body.rigid()) {
-        impl_->world->removeRigidBody(rb);
-    } else {
-        impl_->world->removeCollisionObject(body.object.get());
-    }
+    RemoveObject(body);
     body.inWorld = false;
     AddToWorld(body);
 }
@@ -339,11 +340,7 @@ void World::SetShape(BodyId id, const ShapeDesc& shape) {
     if (b == nullptr || shape.type == ShapeType::Mesh) return;
     bool wasIn = b->inWorld;
     if (wasIn) {
-        if (btRigidBody* rb = b->rigid()) {
-            impl_->world->removeRigidBody(rb);
-        } else {
-            impl_->world->removeCollisionObject(b->object.get());
-        }
+        RemoveObject(*b);
         b->inWorld = false;
     }
     ShapeDesc old = b->desc.shape;
@@ -428,7 +425,7 @@ void World::SetKinematic(BodyId id, bool kinematic) {
     if (b->desc.kind == want) return;
     bool wasIn = b->inWorld;
     if (wasIn) {
-        impl_->world->removeRigidBody(b->rigid());
+        RemoveObject(*b);
         b->inWorld = false;
     }
     b->desc.kind = want;

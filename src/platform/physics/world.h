@@ -60,6 +60,13 @@ class World {
     void Sleep(BodyId id);
     void WakeUp(BodyId id);
 
+    // Joints. A joint lives until it is destroyed or either body is; it is rebuilt when a body changes kind
+    // or shape, and suspended while a body is out of the simulation.
+    JointId CreateJoint(BodyId a, BodyId b, const JointDesc& desc);
+    void DestroyJoint(JointId id);
+    bool JointAlive(JointId id) const;
+    size_t jointCount() const;
+
     void SetGravity(Vector3 gravity);
     Vector3 gravity() const { return gravity_; }
 
@@ -115,7 +122,13 @@ class World {
     btRigidBody* FindDynamic(BodyId id);
     // The Bullet rigid body of a live body of any kind, or null.
     const btRigidBody* FindRigid(BodyId id) const;
+    struct Joint;
     void AddToWorld(Body& body);
+    // Removes a body's Bullet object from the dynamics world, with the constraints that hold it.
+    void RemoveObject(Body& body);
+    // Takes out the constraints of one body (by index); they are made again by SyncJoints.
+    void SuspendJoints(uint32_t index);
+    void SyncJoints();
     void RemoveFromWorld(Body& body, std::vector<TriggerEvent>* exits);
     void RebuildObject(Body& body);
     void Readd(Body& body);

@@ -31,6 +31,16 @@ struct World::Body {
     btRigidBody* rigid() const { return btRigidBody::upcast(object.get()); }
 };
 
+struct World::Joint {
+    uint32_t generation = 1;
+    bool alive = false;
+    BodyId a, b;
+    btTransform frameA = btTransform::getIdentity();  // in each body's frame
+    btTransform frameB = btTransform::getIdentity();
+    float swing = 0, twist = 0;  // radians
+    std::unique_ptr<btConeTwistConstraint> constraint;
+};
+
 // Broadphase gate: pairs that can never produce a contact or a trigger are not even tracked.
 class PairFilter : public btOverlapFilterCallback {
   public:
@@ -66,6 +76,10 @@ struct World::Impl {
     std::vector<Body> bodies;
     std::vector<uint32_t> freeSlots;
     std::unordered_set<uint64_t> ignored;  // PairKey of body indices
+    std::vector<Joint> joints;
+    std::vector<uint32_t> freeJoints;
+    size_t liveJoints = 0;
+    std::unordered_multiset<uint64_t> jointed;  // PairKey of jointed body indices, once per joint
 
     // Pairs touching at the end of the last step, sorted PairKeys.
     std::vector<uint64_t> triggerPairs, contactPairs;

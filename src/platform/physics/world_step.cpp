@@ -17,6 +17,7 @@ constexpr float kTouchDistance = 0.001f;
 void World::Step(float dt) {
     if (!(dt > 0)) return;
     if (pairsDirty_) RefreshPairs();
+    SyncJoints();
     triggerEvents_.clear();
     contactEvents_.clear();
     for (Body& b : impl_->bodies) {

@@ -1,0 +1,32 @@
+#pragma once
+// Decides on every client whether a player object is the local player's own copy or a remote one and
+// prepares it: the name (the owner's nick name, before anyone looks the object up by name), tag, layer, team
+// and the objects shown on one kind of copy only. The rest of the set-up (arms materials, spawn blink,
+// per-copy component lists) comes with the player-sync issue.
+#include <vector>
+
+#include "core/match_types.h"
+#include "core/network_helper.h"
+
+namespace kora {
+
+class gx_PlayerSettings : public gx_NetworkHelper {
+  public:
+    static constexpr const char* LocalTag = "Player";
+    static constexpr const char* RemoteTag = "Remote";
+
+    Team m_Team = Team::All;
+    std::vector<Ref<GameObject>> LocalObjects;
+    std::vector<Ref<GameObject>> RemoteObjects;
+
+    bool isLocal() const;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+  private:
+    bool announced_ = false;
+};
+
+}  // namespace kora
