@@ -116,5 +116,20 @@ TEST_F(MouseLookTest, SensitivityComesFromTheMenuOnlyWhileAWeaponIsHeld) {
     EXPECT_NEAR(Mathf::DeltaAngle(yaw1, Yaw()), -2.5f, 0.05f);
 }
 
+TEST_F(MouseLookTest, AFingerBegunOnAControlNeverTurnsTheView) {
+    touch.Up(1);
+    Frames();
+    const Quaternion body = player->transform().localRotation();
+    const Quaternion view = head().localRotation();
+    touch.Press(2, Rect("Jump"));
+    Frames();
+    for (int i = 0; i < 4; ++i) {
+        touch.Look(2, -15, 10, look().XSensitivity, kDt);  // dragged off the button across the screen
+        Frames();
+    }
+    EXPECT_EQ(player->transform().localRotation(), body);
+    EXPECT_EQ(head().localRotation(), view);
+}
+
 }  // namespace
 }  // namespace kora::test
