@@ -203,6 +203,27 @@ TEST_F(PlayerTest, ButtonsRaiseTheirTouchEventsAndTheFireButtonIsHeld) {
     EXPECT_EQ(fired, 1) << "a press released off the button is no tap";
 }
 
+TEST_F(PlayerTest, PushToTalkButtonShowsInThatModeAndTransmitsWhileHeld) {
+    Spawn();
+    Frames();
+    std::vector<bool> transmit;
+    gx_TouchHelper::OnTransmit().Add([&](bool on) { transmit.push_back(on); });
+    GameObject& talk = Rect("Talk").gameObject();
+    EXPECT_FALSE(talk.activeSelf());
+    helper().OnPushToTalkChange(true);
+    EXPECT_TRUE(talk.activeSelf());
+    touch.Press(5, Rect("Talk"));
+    Frames();
+    touch.MoveTo(5, kFreeSpot);
+    Frames();
+    EXPECT_EQ(pad().m_TouchID, -1);
+    touch.Up(5);
+    Frames();
+    EXPECT_EQ(transmit, (std::vector<bool>{true, false}));
+    helper().OnPushToTalkChange(false);
+    EXPECT_FALSE(talk.activeSelf());
+}
+
 TEST_F(PlayerTest, IgnoreZoneWarnsOnATouchItAlreadyHoldsOrNeverHad) {
     Frames();
     auto* zone = Rect("Fire").GetComponent<gx_TouchBloquer>();
