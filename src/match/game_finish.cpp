@@ -26,6 +26,7 @@ KORA_COMPONENT(gx_GameFinish) {
     d.Field("TotalScoreText", &gx_GameFinish::TotalScoreText);
     d.Field("CoinsText", &gx_GameFinish::CoinsText);
     d.Field("Content", &gx_GameFinish::Content);
+    d.Field("DrawText", &gx_GameFinish::DrawText);
 }
 
 namespace {
@@ -80,7 +81,8 @@ void gx_GameFinish::CollectData() {
     f.timePlayed = manager != nullptr ? static_cast<int>(std::lround(manager->PlayedTime())) : 0;
     f.timeScore = data->ScoreReward.ScorePerTimePlayed * f.timePlayed;
     f.headshotScore = data->ScoreReward.ScorePerHeadShot * f.headshots;
-    if (settings != nullptr) {
+    const bool tie = settings != nullptr && settings->IsTie();
+    if (settings != nullptr && !tie) {
         bool won = false;
         if (settings->m_GameMode == GameMode::FFA) {
             won = settings->GetWinnerName() == LocalName();
@@ -99,7 +101,7 @@ void gx_GameFinish::CollectData() {
     Set(KillsText, Format("{0}: <b>{1}</b>", Upper(gx_GameTexts::Kills), f.kills));
     Set(DeathsText, Format("{0}: <b>{1}</b>", Upper(gx_GameTexts::Deaths), f.deaths));
     Set(ScoreText, Format("{0}: <b>{1}</b>", Upper(gx_GameTexts::Score), f.score - f.headshotScore));
-    Set(WinScoreText, Format(gx_GameTexts::WinMatch, f.winScore));
+    Set(WinScoreText, tie ? DrawText : Format(gx_GameTexts::WinMatch, f.winScore));
     Set(KDRText, Format("{0}\n<size=10>KDR</size>", f.kdr));
     Set(TimePlayedText, Format("{0} <b>{1}</b> +{2}", Upper(gx_GameTexts::TimePlayed),
                                TimePlayedClock(f.timePlayed), f.timeScore));

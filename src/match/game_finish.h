@@ -14,6 +14,8 @@ class gx_GameFinish : public gx_NetworkHelper {
     Ref<Text> PlayerNameText, KillsText, DeathsText, ScoreText, KDRText, TimePlayedText, WinScoreText,
         HeadshotsText, TotalScoreText, CoinsText;
     Ref<GameObject> Content;
+    // Shown in place of the win bonus when nobody won (a tie).
+    std::string DrawText = "Draw: no one won the match";
 
     // The figures of the last CollectData.
     struct Figures {

@@ -100,7 +100,10 @@ void gx_GameManager::SpawnPlayer(Team t_team) {
     Client().LocalPlayer().SetCustomProperties(
         {{std::string(PropertiesKeys::TeamKey), std::string(NameOf(t_team))}});
     LocalPlayerTeam = t_team;
-    SpawnPlayerModel(t_team);
+    if (!SpawnPlayerModel(t_team)) {
+        ShowRoomCamera(true);  // nothing to look through otherwise
+        return;
+    }
     ShowRoomCamera(false);
     if (gx_UIReferences* hud = gx_UIReferences::Instance()) hud->FinalFade(false, false, 0);
     Cursor::SetLockState(CursorLockMode::Locked);
@@ -121,9 +124,9 @@ void gx_GameManager::DestroyPlayer(bool ActiveCamera) {
     if (ActiveCamera) ShowRoomCamera(true);
 }
 
-void gx_GameManager::SpawnPlayerModel(Team team) {
+bool gx_GameManager::SpawnPlayerModel(Team team) {
     gx_GameData* data = gx_GameData::Instance();
-    if (data == nullptr) return;
+    if (data == nullptr) return false;
     const std::vector<Ref<Transform>>* list = &AllSpawnPoints;
     const TemplateRef* model = &data->Player1;
     if (team == Team::Delta) {
@@ -135,17 +138,20 @@ void gx_GameManager::SpawnPlayerModel(Team team) {
     Vector3 position;
     Quaternion rotation;
     if (!GetSpawn(*list, position, rotation)) {
-        Debug::LogError(Format("No spawn point for team {0}: the player is not spawned", NameOf(team)));
-        return;
+        Debug::LogError(
+            Format("No spawn point for team {0} on this map: nothing is spawned, the overview camera stays",
+                   NameOf(team)));
+        return false;
     }
     GameObject* player = Client().Instantiate(model->name, position, rotation, 0);
-    if (player == nullptr) return;
+    if (player == nullptr) return false;
     OurPlayer = player;
     LocalActor.Actor = &player->transform();
     LocalActor.ActorView = player->GetComponent<net::NetView>();
     EnterInGamePlay = true;
     gx_EventHandler::PlayerLocalSpawnEvent();
     if (gx_UIReferences* hud = gx_UIReferences::Instance()) hud->ShowCrosshair(true);
+    return true;
 }
 
 bool gx_GameManager::GetSpawn(const std::vector<Ref<Transform>>& list, Vector3& position,

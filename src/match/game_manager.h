@@ -88,7 +88,8 @@ class gx_GameManager : public gx_NetworkHelper,
     void OnDisconnected(net::DisconnectCause cause) override;
 
   private:
-    void SpawnPlayerModel(Team team);
+    // False when nothing was spawned (no spawn point for the team, no template).
+    bool SpawnPlayerModel(Team team);
     bool GetSpawn(const std::vector<Ref<Transform>>& list, Vector3& position, Quaternion& rotation);
     void RemoteActorsChange(Ref<Transform> actor, bool spawning, bool isRealPlayer);
     void ShowRoomCamera(bool show);

@@ -77,12 +77,10 @@ void gx_RoomMenu::SortPlayersByKills() {
     sortDirty_ = false;
     FFAPlayerSort = net::NetworkClient::Get().PlayerList();
     if (FFAPlayerSort.empty()) return;
-    // Most kills first; players without the property compare equal.
+    // Most kills first, equal kills in actor order. A player without "Kills" (still loading the map) counts
+    // 0: treating it as equal to everyone is no strict weak ordering and could put anyone first.
     std::stable_sort(FFAPlayerSort.begin(), FFAPlayerSort.end(),
                      [](const net::Player& a, const net::Player& b) {
-                         const std::string key(PropertiesKeys::KillsKey);
-                         if (!a.CustomProperties().count(key) || !b.CustomProperties().count(key))
-                             return false;
                          return PlayerProperties::GetKills(a) > PlayerProperties::GetKills(b);
                      });
     PlayerStar = FFAPlayerSort.front().NickName();

@@ -1,5 +1,7 @@
 #include "match/room_settings.h"
 
+#include <vector>
+
 #include "core/game_data.h"
 #include "core/game_texts.h"
 #include "core/network_callbacks.h"
@@ -37,6 +39,8 @@ void gx_RoomSettings::Awake() {
     UIReferences = gx_UIReferences::Instance();
     ResetRoom();
     GetRoomInfo();
+    // A joiner of a running match mirrors both scores now: later changes carry only the key that changed.
+    MirrorTeamScores(net::NetworkClient::Get().RoomProperties());
 }
 
 void gx_RoomSettings::OnEnable() {
@@ -84,9 +88,7 @@ void gx_RoomSettings::GetRoomInfo() {
             manager->WaitForPlayers(2);
     }
     const net::ValueTable& props = net::NetworkClient::Get().RoomProperties();
-    if (gx_RoundTime* clock = TimeManager.get())
-        clock->m_RoundStyle =
-            static_cast<RoundStyle>(PropertyValues::Int(props, PropertiesKeys::RoomRoundKey, 1));
+    if (gx_RoundTime* clock = TimeManager.get()) clock->m_RoundStyle = RoomRoundStyle(props);
     if (gx_RoomMenu* menu = RoomMenu.get())
         menu->AutoTeamSelection = PropertyValues::Bool(props, PropertiesKeys::TeamSelectionKey, false);
     MaxKills = PropertyValues::Int(props, PropertiesKeys::RoomMaxKills, MaxKills);
@@ -99,6 +101,15 @@ void gx_RoomSettings::GetRoomInfo() {
                                                           : AnisotropicFiltering::ForceEnable);
 }
 
+RoundStyle gx_RoomSettings::RoomRoundStyle(const net::ValueTable& props) {
+    const int value =
+        PropertyValues::Int(props, PropertiesKeys::RoomRoundKey, static_cast<int>(RoundStyle::OneMacht));
+    if (!NameOf(static_cast<RoundStyle>(value)).empty()) return static_cast<RoundStyle>(value);
+    Debug::LogWarning(Format("Room property \"{0}\" = {1} is no round style: a single match is played",
+                             PropertiesKeys::RoomRoundKey, value));
+    return RoundStyle::OneMacht;
+}
+
 void gx_RoomSettings::OnUpdate() {
     if (!ready_ || m_GameMode != GameMode::FFA) return;
     gx_UIReferences* hud = UIReferences.get();
@@ -109,15 +120,19 @@ void gx_RoomSettings::OnUpdate() {
 }
 
 void gx_RoomSettings::OnRoomPropertiesUpdate(const net::ValueTable& changed) {
-    if (changed.count(std::string(PropertiesKeys::Team1Score)))
-        Team_1_Score = PlayerProperties::GetRoomScore(changed, Team::Delta);
-    if (changed.count(std::string(PropertiesKeys::Team2Score)))
-        Team_2_Score = PlayerProperties::GetRoomScore(changed, Team::Recon);
+    MirrorTeamScores(changed);
+    CheckScore();
+}
+
+void gx_RoomSettings::MirrorTeamScores(const net::ValueTable& props) {
+    if (props.count(std::string(PropertiesKeys::Team1Score)))
+        Team_1_Score = PlayerProperties::GetRoomScore(props, Team::Delta);
+    if (props.count(std::string(PropertiesKeys::Team2Score)))
+        Team_2_Score = PlayerProperties::GetRoomScore(props, Team::Recon);
     if (gx_UIReferences* hud = UIReferences.get()) {
         if (Text* t = hud->Team1ScoreText.get()) t->text = std::to_string(Team_1_Score);
         if (Text* t = hud->Team2ScoreText.get()) t->text = std::to_string(Team_2_Score);
     }
-    CheckScore();
 }
 
 void gx_RoomSettings::CheckScore() {
@@ -136,15 +151,26 @@ void gx_RoomSettings::CheckScore() {
     if (Team_2_Score >= MaxKills) clock->FinishRound();
 }
 
+bool gx_RoomSettings::IsTie() {
+    if (m_GameMode != GameMode::FFA) return Team_1_Score == Team_2_Score;
+    gx_RoomMenu* menu = RoomMenu.get();
+    if (menu == nullptr) return false;
+    menu->SortPlayersByKills();
+    const std::vector<net::Player>& sorted = menu->FFAPlayerSort;
+    return sorted.size() >= 2 &&
+           PlayerProperties::GetKills(sorted[0]) == PlayerProperties::GetKills(sorted[1]);
+}
+
 std::string gx_RoomSettings::GetWinnerName() {
+    // Nobody wins a tie, a free-for-all that ends 0-0 included (the leader was then just the first player).
+    if (IsTie()) return std::string(gx_GameTexts::NoOneWonName);
     if (m_GameMode == GameMode::FFA) {
         gx_RoomMenu* menu = RoomMenu.get();
         return menu != nullptr ? menu->PlayerStar : std::string();
     }
     gx_GameData* data = gx_GameData::Instance();
     if (Team_1_Score > Team_2_Score) return data != nullptr ? data->Team1Name : "Delta";
-    if (Team_1_Score < Team_2_Score) return data != nullptr ? data->Team2Name : "Recon";
-    return std::string(gx_GameTexts::NoOneWonName);
+    return data != nullptr ? data->Team2Name : "Recon";
 }
 
 }  // namespace kora

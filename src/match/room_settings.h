@@ -28,6 +28,9 @@ class gx_RoomSettings : public gx_ManagedBehaviour {
     void ResetRoom();
     void GetRoomInfo();
     void CheckScore();
+    // Nobody leads: equal team scores, or in a free-for-all equal kills of the first two players.
+    bool IsTie();
+    // The winning team or player; the UI text for no one on a tie.
     std::string GetWinnerName();
 
     void Awake() override;
@@ -37,6 +40,10 @@ class gx_RoomSettings : public gx_ManagedBehaviour {
 
   private:
     void OnRoomPropertiesUpdate(const net::ValueTable& changed);
+    // The room's "GamePerRounds" as a round style; a value outside the styles plays a single match.
+    static RoundStyle RoomRoundStyle(const net::ValueTable& props);
+    // Copies the team scores `props` carries into the mirrors and shows both.
+    void MirrorTeamScores(const net::ValueTable& props);
     void OnPlayerPropertiesUpdate(const net::ValueTable& changed);
     bool ready_ = false;
     std::string shownStar_;  // the leader on the label, rewritten only when it changes

@@ -117,6 +117,12 @@ void gx_RoundTime::OnRoomTimeChanged(const net::ValueTable& changed) {
 
 void gx_RoundTime::OnFixedUpdate() {
     if (!Initialized || Pause) return;
+    if (awaitingReference_ && Client().IsMasterClient()) {
+        // Became master at the round turn before the old master's new reference came: nobody else will
+        // publish it, so this client starts the new round (otherwise it restarted every round length).
+        awaitingReference_ = false;
+        PublishReference();
+    }
     const float remaining = (m_Reference - NetworkTime()) + static_cast<float>(RoundDuration);
     if (remaining > 0.0001f) {
         CurrentTime = remaining;
@@ -216,8 +222,11 @@ void gx_RoundTime::RpcStartTime(int wait, const net::MessageInfo& info) {
     // Only the master starts a match; a leaving master's buffered call goes with it (room clean-up).
     if (!gx_GameManager::FromMaster(info, "RpcStartTime")) return;
     gx_GameManager* manager = m_Manager.get();
-    if (manager == nullptr || manager->LocalPlayerTeam == Team::None) return;
-    if (gx_UIReferences* hud = UIReferences.get()) hud->SetWaitingPlayersText("Starting Match...", true);
+    if (manager == nullptr) return;
+    // A player still choosing a team runs the round clock too; only its spawn waits for the team choice.
+    const bool inTeam = manager->LocalPlayerTeam != Team::None;
+    if (gx_UIReferences* hud = UIReferences.get())
+        hud->SetWaitingPlayersText(inTeam ? "Starting Match..." : "", inTeam);
     Invoke("StartTime", static_cast<float>(wait), [this] { StartTime(); });
 }
 
@@ -226,7 +235,7 @@ void gx_RoundTime::StartTime() {
     Pause = false;
     if (gx_UIReferences* hud = UIReferences.get()) hud->SetWaitingPlayersText("", false);
     gx_GameManager* manager = m_Manager.get();
-    if (manager == nullptr) return;
+    if (manager == nullptr || manager->LocalPlayerTeam == Team::None) return;
     manager->SpawnPlayer(PlayerProperties::GetPlayerTeam(Client().LocalPlayer()));
 }
 

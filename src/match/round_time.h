@@ -61,7 +61,7 @@ class gx_RoundTime : public gx_ManagedBehaviour {
     void OnRoomTimeChanged(const net::ValueTable& changed);
 
     // Set on a client that is not the master when a new round starts, until the master's new reference
-    // arrives: the old one has expired and must not end the new round.
+    // arrives or this client becomes master: the old one has expired and must not end the new round.
     bool awaitingReference_ = false;
     int shownSeconds_ = -1;  // the whole second on the label, so it is only rewritten when it changes
 };

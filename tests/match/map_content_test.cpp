@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "core/game_data.h"
 #include "match/spawn_point.h"
 #include "match_cluster.h"
 #include "platform/nav/nav_mesh.h"
@@ -8,31 +12,75 @@
 namespace kora::test {
 namespace {
 
-// The first map is playable: every spawn point stands on the navmesh and the two team areas are connected, so
-// players and (later) bots can reach each other.
-TEST(HarborMap, SpawnPointsAreOnTheNavmeshAndConnected) {
+// The catalogue's maps, read from the game's own content.
+std::vector<SceneInfo> CatalogueMaps() {
     MatchCluster c(1);
-    c.LoadMap(0);
-    Runtime::Scope scope(c.runtime(0));
-    auto& nav = c.runtime(0).Service<nav::NavigationService>();
-    nav.SetCacheDirectory("");
-    ASSERT_NE(nav.mesh(), nullptr);
-    const auto points = FindObjectsOfType<gx_SpawnPoint>();
-    ASSERT_EQ(points.size(), 8u);
-    int delta = 0, recon = 0;
-    Vector3 deltaAt, reconAt;
-    for (gx_SpawnPoint* p : points) {
-        NavMeshHit hit;
-        EXPECT_TRUE(NavMesh::SamplePosition(p->transform().position(), hit, 1.0f, NavMesh::AllAreas))
-            << p->gameObject().name();
-        if (p->m_Team == Team::Delta) ++delta, deltaAt = hit.position;
-        if (p->m_Team == Team::Recon) ++recon, reconAt = hit.position;
+    return c.With(0, [] {
+        gx_GameData* data = gx_GameData::Instance();
+        return data != nullptr ? data->AllScenes : std::vector<SceneInfo>{};
+    });
+}
+
+// Every map the catalogue offers has a scene that loads without an error and carries what a match needs: the
+// dispatcher, the HUD, the result screen and the match object with its overview camera.
+TEST(MapContent, EveryCatalogueMapHasASceneWithTheMatchObject) {
+    const std::vector<SceneInfo> maps = CatalogueMaps();
+    ASSERT_GE(maps.size(), 2u);
+    for (const SceneInfo& map : maps) {
+        SCOPED_TRACE(map.RealSceneName);
+        MatchCluster c(1);
+        EXPECT_TRUE(c.runtime(0).content().Exists(map.m_Scene)) << map.m_Scene;
+        ASSERT_TRUE(c.With(0, [&] { return c.runtime(0).scenes().LoadSceneNow(map.RealSceneName); }));
+        EXPECT_EQ(c.ActiveScene(0), map.RealSceneName);
+        EXPECT_EQ(c.LogCount(0, "[error]"), 0u);
+        gx_GameManager* gm = c.Get<gx_GameManager>(0);
+        ASSERT_NE(gm, nullptr);
+        EXPECT_TRUE(gm->m_RoomCamera);
+        EXPECT_NE(c.Get<gx_RoundTime>(0), nullptr);
+        EXPECT_NE(c.Get<gx_RoomSettings>(0), nullptr);
+        EXPECT_NE(c.Get<gx_RoomMenu>(0), nullptr);
+        EXPECT_NE(c.Get<gx_GameFinish>(0), nullptr);
+        gx_UIReferences* hud = c.Get<gx_UIReferences>(0);
+        ASSERT_NE(hud, nullptr);
+        EXPECT_TRUE(hud->TimeText && hud->Team1ScoreText && hud->Team2ScoreText && hud->FFAScoreText &&
+                    hud->WaitingPlayersText && hud->FinalUI && hud->FinalWinnerText && hud->FinalCountText);
     }
-    EXPECT_EQ(delta, 3);
-    EXPECT_EQ(recon, 3);
-    NavMeshPath path;
-    ASSERT_TRUE(NavMesh::CalculatePath(deltaAt, reconAt, NavMesh::AllAreas, path));
-    EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
+}
+
+// Every map is playable: each team has spawn points, every spawn point stands on the navmesh and every one is
+// reachable from every other, so players and (later) bots of both teams can reach each other.
+TEST(MapNavigation, SpawnPointsOfEveryTeamAreOnTheNavmeshAndConnected) {
+    for (const SceneInfo& map : CatalogueMaps()) {
+        SCOPED_TRACE(map.RealSceneName);
+        MatchCluster c(1);
+        c.LoadMap(0, map.RealSceneName);
+        Runtime::Scope scope(c.runtime(0));
+        auto& nav = c.runtime(0).Service<nav::NavigationService>();
+        nav.SetCacheDirectory("");
+        ASSERT_NE(nav.mesh(), nullptr);
+        int delta = 0, recon = 0, all = 0;
+        std::vector<Vector3> onMesh;
+        for (gx_SpawnPoint* p : FindObjectsOfType<gx_SpawnPoint>()) {
+            NavMeshHit hit;
+            const bool found =
+                NavMesh::SamplePosition(p->transform().position(), hit, 1.0f, NavMesh::AllAreas);
+            EXPECT_TRUE(found) << p->gameObject().name();
+            if (found) onMesh.push_back(hit.position);
+            delta += p->m_Team == Team::Delta;
+            recon += p->m_Team == Team::Recon;
+            all += p->m_Team == Team::All;
+        }
+        EXPECT_GE(delta, 1);
+        EXPECT_GE(recon, 1);
+        EXPECT_GE(all, 1);
+        ASSERT_FALSE(onMesh.empty());
+        for (size_t i = 1; i < onMesh.size(); ++i) {
+            NavMeshPath path;
+            EXPECT_TRUE(NavMesh::CalculatePath(onMesh[0], onMesh[i], NavMesh::AllAreas, path) &&
+                        path.status == NavMeshPathStatus::PathComplete)
+                << "no path from spawn 0 to spawn " << i;
+        }
+    }
 }
 
 }  // namespace

@@ -34,6 +34,7 @@ MatchCluster::MatchCluster(int clients, float dt, double latency) : dt_(dt) {
         client.AddCallbackTarget(lobby->AddComponent<LobbyStandIn>());
         clients_.push_back(&client);
     }
+    frozen_.assign(runtimes_.size(), false);
 }
 
 MatchCluster::~MatchCluster() {
@@ -45,8 +46,8 @@ MatchCluster::~MatchCluster() {
 void MatchCluster::Step(int frames) {
     for (int f = 0; f < frames; ++f) {
         now_ += dt_;
-        for (auto& rt : runtimes_)
-            rt->Tick(dt_);
+        for (size_t i = 0; i < runtimes_.size(); ++i)
+            if (!frozen_[i]) runtimes_[i]->Tick(dt_);
     }
 }
 
@@ -68,10 +69,10 @@ bool MatchCluster::Enter(int i, const RoomSetup& setup, const std::string& room)
         options.CustomRoomProperties = {
             {std::string(PropertiesKeys::TimeRoomKey), setup.timeRoom},
             {std::string(PropertiesKeys::GameModeKey), setup.mode},
-            {std::string(PropertiesKeys::SceneNameKey), std::string("Harbor")},
+            {std::string(PropertiesKeys::SceneNameKey), setup.map},
             {std::string(PropertiesKeys::RoomRoundKey), static_cast<int32_t>(setup.style)},
             {std::string(PropertiesKeys::TeamSelectionKey), setup.autoTeam},
-            {std::string(PropertiesKeys::CustomSceneName), std::string("Harbor")},
+            {std::string(PropertiesKeys::CustomSceneName), setup.map},
             {std::string(PropertiesKeys::RoomMaxKills), setup.maxKills},
             {std::string(PropertiesKeys::RoomFriendlyFire), false},
             {std::string(PropertiesKeys::MaxPing), 0},
@@ -86,8 +87,8 @@ bool MatchCluster::Enter(int i, const RoomSetup& setup, const std::string& room)
     return StepUntil([&] { return c.State() != net::ClientState::Joining; }) && c.InRoom();
 }
 
-void MatchCluster::LoadMap(int i) {
-    With(i, [&] { runtime(i).scenes().LoadSceneNow("Harbor"); });
+void MatchCluster::LoadMap(int i, const std::string& map) {
+    With(i, [&] { runtime(i).scenes().LoadSceneNow(map); });
 }
 
 bool MatchCluster::StartAll(const RoomSetup& setup, int n) {
@@ -96,7 +97,7 @@ bool MatchCluster::StartAll(const RoomSetup& setup, int n) {
     for (int i = 0; i < n; ++i)
         if (!Enter(i, setup)) return false;
     for (int i = 0; i < n; ++i) {
-        LoadMap(i);
+        LoadMap(i, setup.map);
         Step(5);
     }
     return true;

@@ -33,6 +33,7 @@ struct RoomSetup {
     int maxKills = 50;
     RoundStyle style = RoundStyle::OneMacht;
     bool autoTeam = false;
+    std::string map = "Harbor";
 };
 
 class MatchCluster {
@@ -67,12 +68,15 @@ class MatchCluster {
     // Client i connects and joins (client 0 creates) the room with the lobby's properties, without a scene.
     bool Enter(int i, const RoomSetup& setup, const std::string& room = "R");
     // Pauses the queue and opens the map, as the lobby does once inside the room.
-    void LoadMap(int i);
+    void LoadMap(int i, const std::string& map = "Harbor");
     // Enter + LoadMap for clients [0, n), letting each settle before the next.
     bool StartAll(const RoomSetup& setup, int n = -1);
     void JoinTeam(int i, int id) {
         With(i, [&] { menu(i).JoinTeam(id); });
     }
+
+    // A frozen client is not ticked while the clock runs on: a stalled or crashed device.
+    void Freeze(int i, bool frozen) { frozen_[static_cast<size_t>(i)] = frozen; }
 
     size_t LogCount(int i, const std::string& text);
     std::string ActiveScene(int i) { return runtime(i).scenes().activeScene().name; }
@@ -83,6 +87,7 @@ class MatchCluster {
     std::shared_ptr<net::EmbeddedService> embedded_;
     std::vector<std::unique_ptr<Runtime>> runtimes_;
     std::vector<net::NetworkClient*> clients_;
+    std::vector<bool> frozen_;
 };
 
 }  // namespace kora::test
