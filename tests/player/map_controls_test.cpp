@@ -1,13 +1,27 @@
-// Harbor carries the touch controls: hidden until the local player spawns, then every button is covered by
-// an ignore-zone, so no finger that starts on a control turns the camera.
+// Every map of the catalogue carries the touch controls: hidden until the local player spawns, then every
+// control is covered by an ignore-zone, so no finger that starts on one turns the camera.
 
+#include "core/game_data.h"
 #include "player/touch_bloquer.h"
 #include "player_fixture.h"
 
 namespace kora::test {
 namespace {
 
-TEST(HarborControls, ShowOnSpawnAndEveryControlIgnoresItsFinger) {
+std::vector<std::string> Maps() {
+    Runtime rt{PlayerOptions()};
+    Runtime::Scope scope{rt};
+    std::vector<std::string> names;
+    if (const gx_GameData* data = gx_GameData::Instance())
+        for (const SceneInfo& s : data->AllScenes)
+            names.push_back(s.RealSceneName);
+    return names;
+}
+
+class MapControls : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(MapControls, ShowOnSpawnAndEveryControlIgnoresItsFinger) {
+    const std::string map = GetParam();
     Runtime rt{PlayerOptions()};
     Runtime::Scope scope{rt};
     // In a room, as the lobby leaves it: outside one the match scene returns to the menu.
@@ -18,11 +32,11 @@ TEST(HarborControls, ShowOnSpawnAndEveryControlIgnoresItsFinger) {
         rt.Tick(0.02f);
     net::RoomOptions options;
     options.CustomRoomProperties["GameMode"] = net::Value(std::string("TDM"));
-    client.CreateRoom("Harbor", options);
+    client.CreateRoom(map, options);
     for (int i = 0; i < 50 && !client.InRoom(); ++i)
         rt.Tick(0.02f);
     ASSERT_TRUE(client.InRoom());
-    ASSERT_TRUE(rt.scenes().LoadSceneNow("Harbor"));
+    ASSERT_TRUE(rt.scenes().LoadSceneNow(map));
     rt.Tick(0.02f);
     GameObject* controls = rt.scenes().Find("TouchControls");
     ASSERT_NE(controls, nullptr);
@@ -49,6 +63,9 @@ TEST(HarborControls, ShowOnSpawnAndEveryControlIgnoresItsFinger) {
     }
     EXPECT_EQ(gx_TouchHelper::Instance()->ActiveIgnoreTouches.size(), 8u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, MapControls, ::testing::ValuesIn(Maps()),
+                         [](const ::testing::TestParamInfo<std::string>& info) { return info.param; });
 
 }  // namespace
 }  // namespace kora::test
