@@ -25,6 +25,11 @@ class gx_RoomMenu : public gx_ManagedBehaviour {
     GameMode Mode = GameMode::FFA;
     bool RotateCamera = true;          // turn the overview while the player is not playing
     float CameraRotationSpeed = 5.0f;  // degrees per second about the vertical axis
+    // Look settings read by the look controller each frame.
+    float m_sensitive = 2.0f;  // look sensitivity
+    float SensitivityAim = 0;  // look sensitivity while aiming
+    bool imv = false;          // invert vertical look
+    bool imh = false;          // invert horizontal look
 
     void JoinTeam(int id);
     void AutoTeam();

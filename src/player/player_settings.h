@@ -7,10 +7,11 @@
 
 #include "core/match_types.h"
 #include "core/network_helper.h"
+#include "player/aim_team.h"
 
 namespace kora {
 
-class gx_PlayerSettings : public gx_NetworkHelper {
+class gx_PlayerSettings : public gx_NetworkHelper, public AimTeam {
   public:
     static constexpr const char* LocalTag = "Player";
     static constexpr const char* RemoteTag = "Remote";
@@ -20,6 +21,10 @@ class gx_PlayerSettings : public gx_NetworkHelper {
     std::vector<Ref<GameObject>> RemoteObjects;
 
     bool isLocal() const;
+    // The owner's team, so auto-fire never locks onto a team-mate.
+    std::optional<Team> TeamOfBody() const override {
+        return m_Team == Team::None ? std::nullopt : std::optional<Team>(m_Team);
+    }
 
     void Awake() override;
     void Start() override;

@@ -244,5 +244,24 @@ TEST_F(UiTest, InputFieldsFilterLimitSubmitAndShowTypedTextInert) {
     EXPECT_EQ(events, (std::vector<std::string>{"end:abc"}));
 }
 
+TEST_F(UiTest, PointerTriggerCallsOnFirstPressAndLastReleaseWhereverTheFingerLifts) {
+    GameObject* fire = Element("Fire", Rect(100, 100, 50, 50));
+    auto* trigger = fire->AddComponent<PointerTrigger>();
+    int downs = 0, ups = 0;
+    trigger->onPointerDown.AddListener([&] { ++downs; });
+    trigger->onPointerUp.AddListener([&] { ++ups; });
+    Pointer(0, PointerPhase::Down, Vector2(120, 120));
+    Pointer(1, PointerPhase::Down, Vector2(110, 110));  // a second finger on the same button
+    Pointer(0, PointerPhase::Move, Vector2(400, 400));
+    Pointer(0, PointerPhase::Up, Vector2(400, 400));  // lifted off the button
+    EXPECT_EQ(downs, 1);
+    EXPECT_EQ(ups, 0) << "still held by finger 1";
+    fire->SetActive(false);  // hidden while held: the release still arrives
+    Pointer(1, PointerPhase::Cancel, Vector2(110, 110));
+    EXPECT_EQ(ups, 1);
+    Pointer(2, PointerPhase::Up, Vector2(120, 120));  // a release it never saw pressed
+    EXPECT_EQ(ups, 1);
+}
+
 }  // namespace
 }  // namespace kora::test

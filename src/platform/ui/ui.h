@@ -13,6 +13,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/pointer_handlers.h"
+#include "platform/ui/pointer_trigger.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/rich_text.h"
 #include "platform/ui/slider.h"
