@@ -4,10 +4,13 @@
 #include <vector>
 
 #include "core/game_data.h"
+#include "core/object_pooling.h"
 #include "match/spawn_point.h"
 #include "match_cluster.h"
 #include "platform/nav/nav_mesh.h"
 #include "platform/nav/navigation_service.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
 
 namespace kora::test {
 namespace {
@@ -44,6 +47,22 @@ TEST(MapContent, EveryCatalogueMapHasASceneWithTheMatchObject) {
         ASSERT_NE(hud, nullptr);
         EXPECT_TRUE(hud->TimeText && hud->Team1ScoreText && hud->Team2ScoreText && hud->FFAScoreText &&
                     hud->WaitingPlayersText && hud->FinalUI && hud->FinalWinnerText && hud->FinalCountText);
+        // What shots and deaths need on every map: the pool's keys, and bodies that never block the living.
+        gx_ObjectPooling* pool = c.Get<gx_ObjectPooling>(0);
+        ASSERT_NE(pool, nullptr) << map.RealSceneName;
+        for (const char* key : {"bullet", "blood", "deathicon", "decal", "decalw", "decalc", "decalm", "decals",
+                                "decalwt"}) {
+            bool found = false;
+            for (const auto& entry : pool->PoolObjectList)
+                found = found || entry.Name == key;
+            EXPECT_TRUE(found) << map.RealSceneName << " pools no " << key;
+        }
+        c.With(0, [&] {
+            EXPECT_TRUE(Physics::GetIgnoreLayerCollision(LayerMask::NameToLayer("Player"),
+                                                         LayerMask::NameToLayer("Ragdoll")))
+                << map.RealSceneName;
+            return 0;
+        });
     }
 }
 
