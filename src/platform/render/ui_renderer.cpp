@@ -347,7 +347,7 @@ void UiRenderer::DrawGui(Runtime& runtime, int height) {
                                        ? nullptr
                                        : textures_.Get(d.style.normal.background, "sprites");
             // The default skin's box: a dark translucent panel.
-            const Color fill = bg != nullptr ? d.color : Multiply(Color(0.1f, 0.1f, 0.1f, 0.6f), d.color);
+            const Color fill = bg != nullptr ? d.color : Multiply(Color(0.25f, 0.25f, 0.25f, 0.75f), d.color);
             batch_.Quad(bg != nullptr ? bg->id : textures_.white().id, r, fill);
         } else if (!d.style.normal.background.empty()) {
             if (const GpuTexture* bg = textures_.Get(d.style.normal.background, "sprites"))

@@ -226,6 +226,10 @@ void Window::PushMouseButton(bool down, float x, float y) {
     SDL_PushEvent(&e);
 }
 
+KeyCode Window::MapKey(int deviceKey) {
+    return SdlInput::MapKey(static_cast<SDL_Keycode>(deviceKey));
+}
+
 void Window::PushQuit() {
     SDL_Event e{};
     e.type = SDL_QUIT;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/media/key_code.h"
 #include "platform/render/png_image.h"
 
 namespace kora {
@@ -61,6 +62,9 @@ class Window {
     void PushMouseMotion(float x, float y);
     void PushMouseButton(bool down, float x, float y);
     void PushQuit();
+
+    // The key a device key code (SDL's) stands for; KeyCode::None for keys the game has no name for.
+    static KeyCode MapKey(int deviceKey);
 
     struct Impl;
 
