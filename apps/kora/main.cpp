@@ -1,6 +1,7 @@
-// The game's main job, headless for now. Without --mode it opens the lobby scene and ticks it for the
-// requested time. With --mode it plays one match: every client (one runtime each, --clients of them) leaves
-// the lobby scene for the room, plays the round to its end, reads its result screen and returns to the lobby.
+// The game's main job, in a window or headless (--headless). Without --mode it opens the lobby scene and
+// ticks it for the requested time. With --mode it plays one match: every client (one runtime each, --clients
+// of them) leaves the lobby scene for the room, plays the round to its end, reads its result screen and
+// returns to the lobby.
 
 #include <CLI/CLI.hpp>
 
@@ -16,11 +17,13 @@
 #include "platform/engine/engine.h"
 #include "platform/net/embedded_service.h"
 #include "platform/net/network_client.h"
+#include "window_loop.h"
 
 namespace {
 
 struct Options {
-    bool headless = true;
+    bool headless = false;
+    kora::WindowLoopOptions window;
     double seconds = 0;  // 0: until the game asks to quit (or the match job ends)
     uint64_t seed = 1;
     int fps = 60;
@@ -50,7 +53,17 @@ size_t CountJson(const std::filesystem::path& dir) {
 int main(int argc, char** argv) {
     Options o;
     CLI::App app{"Kora: a multiplayer first-person shooter"};
-    app.add_flag("--headless", o.headless, "Run without a window (the only mode so far)");
+    app.add_flag("--headless", o.headless, "Run without a window");
+    app.add_option("--window", o.window.size, "Window size WxH")->capture_default_str();
+    app.add_flag("--fullscreen", o.window.fullscreen, "Fill the screen");
+    app.add_option("--screenshot", o.window.screenshot, "Write a PNG of the window to this file");
+    app.add_option("--screenshot-at", o.window.screenshotAt, "Game time of the screenshot in seconds")
+        ->check(CLI::NonNegativeNumber);
+    app.add_flag_function(
+        "--touch-mouse", [&o](int64_t) { o.window.touchMouse = 1; },
+        "The mouse also drives finger 0 (the default when there is no touch screen)");
+    app.add_flag_function(
+        "--no-touch-mouse", [&o](int64_t) { o.window.touchMouse = 0; }, "The mouse is only the pointer");
     app.add_option("--seconds", o.seconds, "Stop after this much game time (0: until the game quits)");
     app.add_option("--seed", o.seed, "Seed of the random generator");
     app.add_option("--fps", o.fps, "Frames per second of the clock")->check(CLI::Range(1, 1000));
@@ -67,6 +80,12 @@ int main(int argc, char** argv) {
     app.add_option("--clients", o.clients, "Headless players in this process")->check(CLI::Range(1, 32));
     app.add_option("--server", o.server, "HOST:PORT of a kora-server (default: the embedded service)");
     CLI11_PARSE(app, argc, argv);
+    std::unique_ptr<kora::WindowLoop> window;
+    if (!o.headless) {
+        o.window.vsync = !o.fast;
+        window = kora::WindowLoop::Open(o.window, o.content);
+        if (window == nullptr) return 1;
+    }
 
     // One virtual clock for the frames, the clients and the embedded service, so --fast runs stay in step.
     double now = 0.0;
@@ -157,9 +176,11 @@ int main(int argc, char** argv) {
                 matchDone = matchDone && job && job->finished();
             if (matchDone) break;
         }
+        if (window != nullptr && !window->BeginFrame(first)) break;
         now += dt;
         for (auto& rt : runtimes)
             rt->Tick(dt);
+        if (window != nullptr) window->EndFrame(first);
         ++frames;
         if (!o.fast) {
             next += std::chrono::microseconds(1000000 / fps);
@@ -186,5 +207,7 @@ int main(int argc, char** argv) {
     for (auto it = runtimes.rbegin(); it != runtimes.rend(); ++it)
         (*it)->Quit();
     runtimes.clear();
+    // A player ends a windowed game when they like; only a screenshot that was not written fails it.
+    if (window != nullptr) return window->Finish();
     return failed == 0 ? 0 : 2;
 }

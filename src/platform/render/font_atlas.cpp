@@ -12,7 +12,7 @@ namespace {
 
 // DejaVu Sans Mono advances 1233/2048 of its size.
 constexpr float kMonoAdvance = 1233.0f / 2048.0f;
-constexpr float kBakeSize = 40.0f;
+constexpr float kBakeSize = 64.0f;
 
 std::string FindFont(const std::string& contentRoot, const char* file) {
     for (const std::string& dir :

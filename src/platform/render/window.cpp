@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/media/input_state.h"
@@ -63,6 +64,20 @@ bool TryContext(Window::Impl& impl, const WindowOptions& o, bool es, int samples
     return true;
 }
 
+// On a desktop Unix SDL would fall back to drivers that draw nowhere (offscreen, dummy), and probing a
+// display protocol that is absent prints its own complaints. Only displays that can exist are tried, unless
+// SDL_VIDEODRIVER names a driver on purpose.
+void SelectDisplayDrivers() {
+#if defined(__linux__) && !defined(__ANDROID__)
+    if (std::getenv("SDL_VIDEODRIVER") != nullptr) return;
+    std::string drivers;
+    if (std::getenv("DISPLAY") != nullptr) drivers += "x11,";
+    if (std::getenv("WAYLAND_DISPLAY") != nullptr) drivers += "wayland,";
+    drivers += "KMSDRM";
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+#endif
+}
+
 }  // namespace
 
 Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -77,6 +92,7 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     // The input model gets real touches and the real mouse, never SDL's copies of one as the other.
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SelectDisplayDrivers();
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return fail(std::string("no display available (") + SDL_GetError() + ")");
     auto impl = std::make_unique<Impl>();
