@@ -29,11 +29,16 @@ class RenderTest : public ::testing::Test {
     static constexpr int kWidth = 320;
     static constexpr int kHeight = 240;
 
-    static RuntimeOptions Options() {
+    static RuntimeOptions Options(std::shared_ptr<ContentLibrary> content) {
         RuntimeOptions o;
         o.consoleLog = false;
+        o.content = std::move(content);
         return o;
     }
+
+    // The game's content folder unless a test brings its own.
+    explicit RenderTest(std::shared_ptr<ContentLibrary> content = nullptr)
+        : rt(Options(std::move(content))) {}
 
     void SetUp() override { OpenWindow(render::WindowOptions{}); }
 
@@ -94,7 +99,7 @@ class RenderTest : public ::testing::Test {
         return r;
     }
 
-    Runtime rt{Options()};
+    Runtime rt;
     Runtime::Scope scope{rt};
     std::unique_ptr<render::Window> window;
     std::unique_ptr<render::Presenter> presenter;

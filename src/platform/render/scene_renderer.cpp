@@ -74,7 +74,7 @@ const Color kAmbient{0.35f, 0.36f, 0.4f, 1};
 
 SceneRenderer::SceneRenderer(const GlApi& gl, MeshLibrary& meshes, TextureLibrary& textures,
                              VignettePass& vignette)
-    : gl_(gl), meshes_(meshes), textures_(textures), vignette_(vignette) {
+    : gl_(gl), meshes_(meshes), textures_(textures), vignette_(vignette), effects_(gl) {
     items_.reserve(1024);
     cameras_.reserve(8);
     pointPositions_.resize(kMaxPointLights * 4);
@@ -82,7 +82,7 @@ SceneRenderer::SceneRenderer(const GlApi& gl, MeshLibrary& meshes, TextureLibrar
 }
 
 bool SceneRenderer::Init(std::string* error) {
-    if (!lit_.Build(gl_, kLitVertex, kLitFragment, error)) return false;
+    if (!lit_.Build(gl_, kLitVertex, kLitFragment, error) || !effects_.Init(error)) return false;
     const GLuint p = lit_.id();
     uViewProj_ = gl_.GetUniformLocation(p, "uViewProj");
     uModel_ = gl_.GetUniformLocation(p, "uModel");
@@ -162,6 +162,7 @@ void SceneRenderer::Draw(Runtime& runtime, int width, int height) {
                          camera->targetHeight > 0 ? camera->targetHeight : height);
     }
     Collect(runtime);
+    effects_.Collect(runtime);
     // Render targets first, so the screen cameras show this frame's picture in them; depth order within.
     std::stable_sort(cameras_.begin(), cameras_.end(), [](const Camera* a, const Camera* b) {
         const bool at = !a->targetTexture.empty(), bt = !b->targetTexture.empty();
@@ -247,6 +248,8 @@ void SceneRenderer::DrawCamera(Camera& camera, int targetWidth, int targetHeight
         ++drawCalls_;
     }
     gl_.BindVertexArray(0);
+    effects_.Draw(viewProj, camera.transform().position(), camera.transform().rotation(), camera.cullingMask);
+    drawCalls_ += effects_.drawCalls();
     gl_.Disable(GL_DEPTH_TEST);
     if (const Vignette* v = camera.gameObject().GetComponent<Vignette>(); v != nullptr && v->enabled())
         vignette_.Draw(*v, framebuffer, targetWidth, targetHeight, x, y, w, h);

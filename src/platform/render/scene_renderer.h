@@ -3,7 +3,8 @@
 // renderers and lights once, then draws every enabled camera: cameras with a render target first, then the
 // screen cameras, each group by depth (lowest first), each into its viewport rectangle, clearing as its
 // flags say. Draws are sorted by texture and mesh; lighting is per-pixel Lambert from the brightest
-// directional light, an ambient term and up to eight point (or spot, drawn as point) lights.
+// directional light, an ambient term and up to eight point (or spot, drawn as point) lights. Lines and
+// particles follow each camera's opaque pass, then its vignette.
 
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 
 #include "platform/engine/math.h"
 #include "platform/engine/ref.h"
+#include "platform/render/effect_renderer.h"
 #include "platform/render/shader_program.h"
 
 namespace kora {
@@ -53,6 +55,7 @@ class SceneRenderer {
     MeshLibrary& meshes_;
     TextureLibrary& textures_;
     VignettePass& vignette_;
+    EffectRenderer effects_;
     ShaderProgram lit_;
     GLint uViewProj_ = -1, uModel_ = -1, uNormal_ = -1, uColor_ = -1, uTex_ = -1, uTexST_ = -1,
           uAmbient_ = -1, uLightDir_ = -1, uLightColor_ = -1, uPointCount_ = -1, uPointPos_ = -1,
