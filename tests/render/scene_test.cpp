@@ -33,9 +33,10 @@ TEST_F(SceneTest, CamerasDrawIntoTheirViewportsInDepthOrder) {
     struct Case {
         float rightDepth;
         Rgb left, right;
+        int drawn;  // a camera under one that clears the whole screen is skipped
     };
     const Rgb blue{0, 0, 255}, green{0, 255, 0};
-    for (const Case& c : {Case{1, blue, green}, Case{-1, blue, blue}}) {
+    for (const Case& c : {Case{1, blue, green, 2}, Case{-1, blue, blue, 1}}) {
         SCOPED_TRACE(c.rightDepth);
         Camera* full = AddCamera("Full", Vector3(0, 0, -5), Color::blue);
         Camera* right = AddCamera("Right", Vector3(0, 0, -5), Color::green);
@@ -44,6 +45,7 @@ TEST_F(SceneTest, CamerasDrawIntoTheirViewportsInDepthOrder) {
         Frame();
         EXPECT_TRUE(Near(At(kWidth * 0.25f, kHeight * 0.5f), c.left));
         EXPECT_TRUE(Near(At(kWidth * 0.75f, kHeight * 0.5f), c.right));
+        EXPECT_EQ(presenter->stats().cameras, c.drawn);
         rt.DestroyImmediate(&full->gameObject());
         rt.DestroyImmediate(&right->gameObject());
     }

@@ -103,16 +103,17 @@ void SceneRenderer::Collect(Runtime& runtime) {
     items_.clear();
     pointCount_ = 0;
     lightColor_ = Color::black;
-    float brightest = -1;
-    ContentLibrary& content = runtime.content();
-    runtime.scenes().ForEachObject([&](GameObject& go) {
+    brightest_ = -1;
+    content_ = &runtime.content();
+    // Only `this` is captured, so the walk's function object needs no allocation.
+    runtime.scenes().ForEachObject([this](GameObject& go) {
         if (!go.activeInHierarchy() || go.destroyRequested()) return;
         if (Light* light = go.GetComponent<Light>(); light != nullptr && light->enabled()) {
             const Color c = light->color;
             const float k = light->intensity;
             if (light->type == LightType::Directional) {
-                if (k > brightest) {
-                    brightest = k;
+                if (k > brightest_) {
+                    brightest_ = k;
                     lightDirection_ = -go.transform().forward();
                     lightColor_ = Color(c.r * k, c.g * k, c.b * k, 1);
                 }
@@ -129,7 +130,7 @@ void SceneRenderer::Collect(Runtime& runtime) {
         // Mesh and skinned renderers alike; skinned ones draw in their object's pose (no bone skinning yet).
         Renderer* r = go.GetComponent<Renderer>();
         if (r == nullptr || !r->enabled() || r->mesh.empty()) return;
-        const GpuMesh* mesh = meshes_.Get(r->mesh, content);
+        const GpuMesh* mesh = meshes_.Get(r->mesh, *content_);
         if (mesh == nullptr) return;
         Item item;
         item.mesh = mesh;
@@ -154,6 +155,7 @@ void SceneRenderer::Collect(Runtime& runtime) {
 
 void SceneRenderer::Draw(Runtime& runtime, int width, int height) {
     drawCalls_ = 0;
+    camerasDrawn_ = 0;
     Camera::GetAllCameras(cameras_);
     // Targets exist before the materials that show them look their textures up.
     for (Camera* camera : cameras_) {
@@ -169,9 +171,20 @@ void SceneRenderer::Draw(Runtime& runtime, int width, int height) {
         if (at != bt) return at;
         return a->depth < b->depth;
     });
-    for (Camera* camera : cameras_) {
+    // A screen camera that clears the whole screen hides every screen camera before it: those are skipped.
+    size_t firstVisible = 0;
+    for (size_t i = 0; i < cameras_.size(); ++i) {
+        const Camera& c = *cameras_[i];
+        const bool clearsColour =
+            c.clearFlags == CameraClearFlags::Skybox || c.clearFlags == CameraClearFlags::SolidColor;
+        const Rect r = c.rect;
+        if (c.targetTexture.empty() && clearsColour && r.x <= 0 && r.y <= 0 && r.xMax() >= 1 && r.yMax() >= 1)
+            firstVisible = i;
+    }
+    for (size_t i = 0; i < cameras_.size(); ++i) {
+        Camera* camera = cameras_[i];
         if (camera->targetTexture.empty()) {
-            DrawCamera(*camera, width, height, 0);
+            if (i >= firstVisible) DrawCamera(*camera, width, height, 0);
             continue;
         }
         const int w = camera->targetWidth > 0 ? camera->targetWidth : width;
@@ -190,6 +203,7 @@ void SceneRenderer::DrawCamera(Camera& camera, int targetWidth, int targetHeight
     const int x = static_cast<int>(r.x + 0.5f), y = static_cast<int>(r.y + 0.5f);
     const int w = static_cast<int>(r.width + 0.5f), h = static_cast<int>(r.height + 0.5f);
     if (w <= 0 || h <= 0) return;
+    ++camerasDrawn_;
     gl_.BindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     gl_.Viewport(x, y, w, h);
     gl_.Enable(GL_SCISSOR_TEST);

@@ -18,6 +18,7 @@
 
 namespace kora {
 class Camera;
+class ContentLibrary;
 class Runtime;
 }  // namespace kora
 
@@ -37,7 +38,8 @@ class SceneRenderer {
     // Draws the cameras of the current runtime; the screen is `width` x `height` pixels, framebuffer 0.
     void Draw(Runtime& runtime, int width, int height);
     int drawCalls() const { return drawCalls_; }
-    int cameraCount() const { return static_cast<int>(cameras_.size()); }
+    // Cameras drawn in the last frame (hidden ones are skipped).
+    int cameraCount() const { return camerasDrawn_; }
 
   private:
     struct Item {
@@ -69,7 +71,10 @@ class SceneRenderer {
     std::vector<float> pointPositions_;  // xyz, range
     std::vector<float> pointColors_;     // rgb × intensity
     int pointCount_ = 0;
+    float brightest_ = -1;               // intensity of the chosen directional light
+    ContentLibrary* content_ = nullptr;  // during Collect
     int drawCalls_ = 0;
+    int camerasDrawn_ = 0;
 };
 
 }  // namespace kora::render

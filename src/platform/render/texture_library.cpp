@@ -60,8 +60,12 @@ GpuTexture TextureLibrary::Upload(const PngImage& image, bool repeat) {
 const GpuTexture* TextureLibrary::Get(std::string_view name, std::string_view folder) {
     if (name.empty()) return nullptr;
     if (auto it = targets_.find(name); it != targets_.end()) return &it->second.color;
-    std::string key = std::string(folder) + "/" + std::string(name);
-    if (auto it = files_.find(key); it != files_.end()) return it->second.id != 0 ? &it->second : nullptr;
+    // The key is built in a kept buffer: looking up a loaded texture allocates nothing.
+    key_.assign(folder);
+    key_ += '/';
+    key_ += name;
+    if (auto it = files_.find(key_); it != files_.end()) return it->second.id != 0 ? &it->second : nullptr;
+    std::string key = key_;
     GpuTexture t;
     const std::string relative = key + ".png";
     if (!IsPlainName(name)) {

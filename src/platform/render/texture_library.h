@@ -42,6 +42,7 @@ class TextureLibrary {
     void Free(RenderTarget& t);
     const GlApi& gl_;
     std::string root_;
+    std::string key_;
     GpuTexture white_;
     std::map<std::string, GpuTexture, std::less<>> files_;  // id 0: failed, not asked again
     std::map<std::string, RenderTarget, std::less<>> targets_;
