@@ -1,3 +1,4 @@
+#include "platform/media/post_processing.h"
 #include "platform/media/vignette.h"
 #include "render_fixture.h"
 
@@ -96,6 +97,11 @@ TEST_F(SceneTest, ARenderTargetCameraShowsOnAQuadAndItsVignetteDarkensTheEdge) {
     Frame();
     EXPECT_TRUE(IsRed(At(corner.x, corner.y)));
     const Vector3 opposite = camera->WorldToScreenPoint(Vector3(-0.45f, -0.45f, 0));
+    EXPECT_LT(At(opposite.x, opposite.y).r, 60);
+    // Anti-aliased, the target is drawn multisampled and resolved into the same texture.
+    scope->gameObject().AddComponent<PostProcessing>();
+    Frame();
+    EXPECT_TRUE(IsRed(At(corner.x, corner.y)));
     EXPECT_LT(At(opposite.x, opposite.y).r, 60);
 }
 

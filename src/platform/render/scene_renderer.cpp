@@ -9,6 +9,7 @@
 #include "platform/engine/transform.h"
 #include "platform/media/camera.h"
 #include "platform/media/light.h"
+#include "platform/media/post_processing.h"
 #include "platform/media/renderer.h"
 #include "platform/media/screen.h"
 #include "platform/media/vignette.h"
@@ -69,6 +70,13 @@ void main() {
 )";
 
 const Color kAmbient{0.35f, 0.36f, 0.4f, 1};
+
+// A camera drawing into a texture is multisampled when its post-processing asks for anti-aliasing; screen
+// cameras share the window's multisampling.
+int TargetSamples(const Camera& camera) {
+    const PostProcessing* post = camera.gameObject().GetComponent<PostProcessing>();
+    return post != nullptr && post->enabled() && post->antialiasing ? 4 : 0;
+}
 
 }  // namespace
 
@@ -161,7 +169,7 @@ void SceneRenderer::Draw(Runtime& runtime, int width, int height) {
     for (Camera* camera : cameras_) {
         if (camera->targetTexture.empty()) continue;
         textures_.Target(camera->targetTexture, camera->targetWidth > 0 ? camera->targetWidth : width,
-                         camera->targetHeight > 0 ? camera->targetHeight : height);
+                         camera->targetHeight > 0 ? camera->targetHeight : height, TargetSamples(*camera));
     }
     Collect(runtime);
     effects_.Collect(runtime);
@@ -189,8 +197,9 @@ void SceneRenderer::Draw(Runtime& runtime, int width, int height) {
         }
         const int w = camera->targetWidth > 0 ? camera->targetWidth : width;
         const int h = camera->targetHeight > 0 ? camera->targetHeight : height;
-        RenderTarget& target = textures_.Target(camera->targetTexture, w, h);
-        DrawCamera(*camera, w, h, target.framebuffer);
+        RenderTarget& target = textures_.Target(camera->targetTexture, w, h, TargetSamples(*camera));
+        DrawCamera(*camera, w, h, target.drawFramebuffer());
+        textures_.Resolve(target);
     }
     gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
     gl_.Viewport(0, 0, width, height);

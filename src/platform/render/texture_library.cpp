@@ -84,17 +84,22 @@ const GpuTexture* TextureLibrary::Get(std::string_view name, std::string_view fo
 }
 
 void TextureLibrary::Free(RenderTarget& t) {
+    if (t.msFramebuffer != 0) gl_.DeleteFramebuffers(1, &t.msFramebuffer);
+    if (t.msColor != 0) gl_.DeleteRenderbuffers(1, &t.msColor);
+    if (t.msDepth != 0) gl_.DeleteRenderbuffers(1, &t.msDepth);
     if (t.framebuffer != 0) gl_.DeleteFramebuffers(1, &t.framebuffer);
     if (t.depth != 0) gl_.DeleteRenderbuffers(1, &t.depth);
     if (t.color.id != 0) gl_.DeleteTextures(1, &t.color.id);
     t = RenderTarget{};
 }
 
-RenderTarget& TextureLibrary::Target(std::string_view name, int width, int height) {
+RenderTarget& TextureLibrary::Target(std::string_view name, int width, int height, int samples) {
     auto it = targets_.find(name);
     if (it == targets_.end()) it = targets_.emplace(std::string(name), RenderTarget{}).first;
     RenderTarget& t = it->second;
-    if (t.framebuffer != 0 && t.color.width == width && t.color.height == height) return t;
+    if (t.framebuffer != 0 && t.color.width == width && t.color.height == height &&
+        t.requestedSamples == samples)
+        return t;
     Free(t);
     t.color.width = width;
     t.color.height = height;
@@ -114,8 +119,45 @@ RenderTarget& TextureLibrary::Target(std::string_view name, int width, int heigh
     gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.depth);
     if (gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
         Debug::LogError("Render target " + std::string(name) + ": the driver refused the framebuffer");
+    if (samples > 0) {
+        GLint most = 0;
+        gl_.GetIntegerv(GL_MAX_SAMPLES, &most);
+        t.samples = samples < most ? samples : most;
+    }
+    if (t.samples > 0) {
+        gl_.GenRenderbuffers(1, &t.msColor);
+        gl_.BindRenderbuffer(GL_RENDERBUFFER, t.msColor);
+        gl_.RenderbufferStorageMultisample(GL_RENDERBUFFER, t.samples, GL_RGBA8, width, height);
+        gl_.GenRenderbuffers(1, &t.msDepth);
+        gl_.BindRenderbuffer(GL_RENDERBUFFER, t.msDepth);
+        gl_.RenderbufferStorageMultisample(GL_RENDERBUFFER, t.samples, GL_DEPTH_COMPONENT24, width, height);
+        gl_.GenFramebuffers(1, &t.msFramebuffer);
+        gl_.BindFramebuffer(GL_FRAMEBUFFER, t.msFramebuffer);
+        gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.msColor);
+        gl_.FramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, t.msDepth);
+        if (gl_.CheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            // Drawn without multisampling rather than not at all.
+            Debug::LogWarning("Render target " + std::string(name) + ": no multisampling on this driver");
+            gl_.DeleteFramebuffers(1, &t.msFramebuffer);
+            gl_.DeleteRenderbuffers(1, &t.msColor);
+            gl_.DeleteRenderbuffers(1, &t.msDepth);
+            t.msFramebuffer = t.msColor = t.msDepth = 0;
+            t.samples = 0;
+        }
+    }
+    // What was asked is kept, so a driver that gives fewer samples is not asked again every frame.
+    t.requestedSamples = samples;
     gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
     return t;
+}
+
+void TextureLibrary::Resolve(const RenderTarget& t) {
+    if (t.samples <= 0) return;
+    gl_.BindFramebuffer(GL_READ_FRAMEBUFFER, t.msFramebuffer);
+    gl_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, t.framebuffer);
+    gl_.BlitFramebuffer(0, 0, t.color.width, t.color.height, 0, 0, t.color.width, t.color.height,
+                        GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    gl_.BindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 }  // namespace kora::render

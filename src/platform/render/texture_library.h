@@ -20,8 +20,13 @@ struct GpuTexture {
 
 struct RenderTarget {
     GpuTexture color;
-    GLuint framebuffer = 0;
+    GLuint framebuffer = 0;  // draws into `color`
     GLuint depth = 0;
+    // Multisampled targets are drawn here and resolved into `color` after the camera.
+    int samples = 0;
+    int requestedSamples = 0;
+    GLuint msFramebuffer = 0, msColor = 0, msDepth = 0;
+    GLuint drawFramebuffer() const { return samples > 0 ? msFramebuffer : framebuffer; }
 };
 
 class TextureLibrary {
@@ -34,8 +39,10 @@ class TextureLibrary {
     const GpuTexture& white() const { return white_; }
     // A render target of that name, else content/<folder>/<name>.png; null when neither exists (logged once).
     const GpuTexture* Get(std::string_view name, std::string_view folder);
-    // The named render target at this size, made or resized on demand.
-    RenderTarget& Target(std::string_view name, int width, int height);
+    // The named render target at this size and multisampling, made or remade on demand.
+    RenderTarget& Target(std::string_view name, int width, int height, int samples = 0);
+    // Copies a multisampled target's picture into its texture.
+    void Resolve(const RenderTarget& target);
     GpuTexture Upload(const PngImage& image, bool repeat);
 
   private:

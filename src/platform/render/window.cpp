@@ -108,6 +108,9 @@ std::unique_ptr<Window> Window::Open(const WindowOptions& options, std::string* 
     const char* renderer = reinterpret_cast<const char*>(impl->gl.GetString(GL_RENDERER));
     impl->name = std::string(impl->gl.es ? "OpenGL ES 3.0" : "OpenGL 3.3 core") + " (" +
                  (renderer != nullptr ? renderer : "unknown renderer") + ")";
+    GLint windowSamples = 0;
+    impl->gl.GetIntegerv(GL_SAMPLES, &windowSamples);
+    if (windowSamples > 1) impl->name += ", " + std::to_string(windowSamples) + "x multisampled";
     SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
     impl->input.touchMouse = options.touchMouse < 0 ? SDL_GetNumTouchDevices() == 0 : options.touchMouse != 0;
     return std::unique_ptr<Window>(new Window(std::move(impl)));
