@@ -20,7 +20,9 @@ struct KoraRun {
 
 KoraRun RunKora(const std::string& args, const std::string& env = "") {
     KoraRun r;
-    const std::string command = env + " " + std::string(KORA_EXE) + " " + args + " --prefs :memory: 2>&1";
+    // A sanitized kora checks memory errors but not the GL driver's leaks (see virtual_display.cpp).
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 " + env + " " + std::string(KORA_EXE) + " " +
+                                args + " --prefs :memory: 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return r;
     char buffer[4096];

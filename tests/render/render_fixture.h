@@ -51,7 +51,8 @@ class RenderTest : public ::testing::Test {
         o.samples = 0;  // exact pixels
         o.vsync = false;
         window = render::Window::Open(o, &why);
-        if (window == nullptr) GTEST_SKIP() << "No window on the test display: " << why;
+        // The display is up: a window that does not open there is a fault, not a reason to skip.
+        ASSERT_NE(window, nullptr) << why;
         presenter = render::Presenter::Create(*window, rt.content().root(), &why);
         ASSERT_NE(presenter, nullptr) << why;
         presenter->SyncScreen(rt);

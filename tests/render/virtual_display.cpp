@@ -54,8 +54,9 @@ std::string StartServer() {
         const std::string fd = std::to_string(fds[1]);
         freopen("/dev/null", "w", stdout);
         freopen("/dev/null", "w", stderr);
+        // -noreset: a server that resets when its last client leaves refuses the next window meanwhile.
         execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1280x800x24", "-nolisten",
-              "tcp", "+extension", "GLX", static_cast<char*>(nullptr));
+              "tcp", "-noreset", "+extension", "GLX", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
@@ -94,3 +95,10 @@ bool VirtualDisplay::Start(std::string* why) {
 }
 
 }  // namespace kora::test
+
+// The system's GL driver and D-Bus keep allocations that SDL cannot free, and the driver is unloaded before
+// a leak report could name it: under the sanitizers the window tests and the benchmark check memory errors
+// but not leaks.
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}

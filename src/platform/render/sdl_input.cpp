@@ -102,7 +102,9 @@ void SdlInput::Handle(const SDL_Event& e, InputState& input, float scale, int wi
             if (e.motion.which == SDL_TOUCH_MOUSEID) return;  // SDL's copy of a finger
             if (SDL_GetRelativeMouseMode() == SDL_TRUE) {
                 // A locked cursor stays put; its motion still reaches the pointer delta.
-                mouse_ = mouse_ + Vector2(e.motion.xrel * scale, -e.motion.yrel * scale);
+                const Vector2 moved = mouse_ + Vector2(e.motion.xrel * scale, -e.motion.yrel * scale);
+                mouse_ = Vector2(Mathf::Clamp(moved.x, 0.0f, static_cast<float>(width)),
+                                 Mathf::Clamp(moved.y, 0.0f, static_cast<float>(height)));
             } else {
                 mouse_ = pixel(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
             }

@@ -132,12 +132,15 @@ bool Window::PumpEvents(InputState& input) {
             impl_->input.Handle(e, input, scale, width, height);
         }
     }
-    const bool lock = input.lockState() == CursorLockMode::Locked;
+    // A mouse that stands in for a finger must reach the on-screen controls: it is never captured or hidden.
+    const bool emulating = impl_->input.touchMouse;
+    const bool lock = input.lockState() == CursorLockMode::Locked && !emulating;
     if ((SDL_GetRelativeMouseMode() == SDL_TRUE) != lock)
         SDL_SetRelativeMouseMode(lock ? SDL_TRUE : SDL_FALSE);
-    const int show = input.cursorVisible() && !lock ? SDL_ENABLE : SDL_DISABLE;
+    const int show = emulating || (input.cursorVisible() && !lock) ? SDL_ENABLE : SDL_DISABLE;
     if (SDL_ShowCursor(SDL_QUERY) != show) SDL_ShowCursor(show);
-    SDL_SetWindowGrab(impl_->window, input.lockState() == CursorLockMode::Confined ? SDL_TRUE : SDL_FALSE);
+    const bool grab = input.lockState() == CursorLockMode::Confined && !emulating;
+    SDL_SetWindowGrab(impl_->window, grab ? SDL_TRUE : SDL_FALSE);
     return !impl_->quit;
 }
 
