@@ -28,6 +28,31 @@ TEST_F(WindowTest, TheDrawableSizeBecomesTheScreenAndAClearedFrameSavesAsPng) {
     unlink(path.c_str());
 }
 
+TEST_F(WindowTest, AResizedWindowLaysTheUiOutForItsNewSize) {
+    GameObject* canvas = rt.CreateGameObject("Canvas");
+    canvas->AddComponent<RectTransform>();
+    canvas->AddComponent<Canvas>();
+    GameObject* go = rt.CreateGameObject("TopRight");
+    go->transform().SetParent(&canvas->transform(), false);
+    auto* rect = go->AddComponent<RectTransform>();
+    rect->anchorMin = rect->anchorMax = rect->pivot =
+        Vector2(1, 1);  // a 20 px square in the top-right corner
+    rect->sizeDelta = Vector2(20, 20);
+    go->AddComponent<Image>()->color = Color::red;
+    window->Resize(400, 300);
+    // The display applies it, and the driver resizes its buffers at a swap: a few frames later.
+    for (int i = 0; i < 5; ++i) {
+        presenter->SyncScreen(rt);
+        Frame();
+    }
+    ASSERT_EQ(picture.width, 400);
+    EXPECT_EQ(Screen::width(), 400);
+    EXPECT_EQ(Screen::height(), 300);
+    EXPECT_EQ(UiScreen::Current().rect(), Rect(0, 0, 400, 300));
+    EXPECT_TRUE(IsRed(At(390, 290)));
+    EXPECT_FALSE(IsRed(At(kWidth - 10, kHeight - 10)));
+}
+
 TEST(PngImage, AFileThatIsNoPictureIsRefusedWithItsName) {
     const std::string path = ::testing::TempDir() + "kora_not_a_png_" + std::to_string(getpid()) + ".png";
     FILE* f = fopen(path.c_str(), "w");

@@ -148,6 +148,10 @@ void Window::SwapBuffers() {
     SDL_GL_SwapWindow(impl_->window);
 }
 
+void Window::Resize(int width, int height) {
+    if (width >= 1 && height >= 1) SDL_SetWindowSize(impl_->window, width, height);
+}
+
 void Window::SetVsync(bool on) {
     SDL_GL_SetSwapInterval(on ? 1 : 0);
 }

@@ -45,6 +45,8 @@ class Window {
     bool PumpEvents(InputState& input);
     void SwapBuffers();
     void SetVsync(bool on);
+    // Asks for a new size in window units, as a player dragging its border would.
+    void Resize(int width, int height);
     // Size of the picture in pixels (larger than the window's size on high-density screens).
     int drawableWidth() const;
     int drawableHeight() const;
