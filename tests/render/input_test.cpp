@@ -49,6 +49,14 @@ TEST_F(WindowInputTest, AFingerEventInTheWindowQueuePressesTheButtonUnderIt) {
             Frame();
         EXPECT_EQ(rt.Service<Clicks>().count, c.clicks) << c.x;
     }
+    // While the finger holds it, the button shows its pressed tint.
+    window->PushFinger(render::FingerEvent::Down, 0, kWidth * 0.25f, 40);
+    Frame();
+    Frame();
+    EXPECT_TRUE(Near(At(kWidth * 0.25f, kHeight * 0.5f), {199, 199, 199}, 3));
+    window->PushFinger(render::FingerEvent::Up, 0, kWidth * 0.25f, 40);
+    Frame();
+    Frame();
     // The finger reached the input model at its pixel position, origin bottom-left.
     window->PushFinger(render::FingerEvent::Down, 3, 100, 40);
     Frame();

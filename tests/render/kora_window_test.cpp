@@ -68,6 +68,29 @@ TEST(KoraWindow, WithoutADisplayItSaysSoInOneLineAndExitsOne) {
     EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << r.output;
 }
 
+TEST(KoraWindow, TheLobbyShowsItsCanvas) {
+    std::string why;
+    if (!VirtualDisplay::Start(&why)) GTEST_SKIP() << "No display server could be started (" << why << ")";
+    const std::string shot = ::testing::TempDir() + "kora_lobby_" + std::to_string(getpid()) + ".png";
+    const KoraRun r =
+        RunKora("--window 320x180 --fast --seconds 1 --screenshot " + shot + " --screenshot-at 0.5");
+    ASSERT_EQ(r.code, 0) << r.output;
+    render::PngImage picture;
+    std::string error;
+    ASSERT_TRUE(render::PngImage::Read(shot, picture, &error)) << error;
+    // The backdrop's colour (#1B2633) in a corner, and the title's light glyphs in the band above the middle.
+    const uint8_t* corner = picture.Pixel(2, picture.height - 3);
+    EXPECT_EQ(corner[0], 0x1B);
+    EXPECT_EQ(corner[1], 0x26);
+    EXPECT_EQ(corner[2], 0x33);
+    size_t light = 0;
+    for (int y = picture.height * 14 / 100; y < picture.height * 38 / 100; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            light += picture.Pixel(x, y)[0] > 200;
+    EXPECT_GT(light, 50u);
+    unlink(shot.c_str());
+}
+
 TEST(KoraWindow, AScreenshotThatCannotBeWrittenFailsTheRun) {
     std::string why;
     if (!VirtualDisplay::Start(&why)) GTEST_SKIP() << "No display server could be started (" << why << ")";
