@@ -81,6 +81,10 @@ int main(int argc, char** argv) {
     app.add_option("--server", o.server, "HOST:PORT of a kora-server (default: the embedded service)");
     CLI11_PARSE(app, argc, argv);
     std::unique_ptr<kora::WindowLoop> window;
+    if (o.headless && !o.window.screenshot.empty()) {
+        std::fprintf(stderr, "kora: --screenshot pictures the window; it cannot be used with --headless\n");
+        return 1;
+    }
     if (!o.headless) {
         o.window.vsync = !o.fast;
         window = kora::WindowLoop::Open(o.window, o.content);

@@ -358,11 +358,16 @@ void UiRenderer::DrawGui(Runtime& runtime, int height) {
         const Rect inner(r.x + static_cast<float>(p.left), r.y + static_cast<float>(p.bottom),
                          r.width - static_cast<float>(p.horizontal()),
                          r.height - static_cast<float>(p.vertical()));
-        if (d.style.richText) {
+        if (d.style.richText && d.text.find_first_of("<&") != std::string::npos) {
             RichText::Parse(d.text, runs_);
         } else {
-            runs_.clear();
-            runs_.emplace_back().text = d.text;
+            // Plain text reuses the run's storage: a label redrawn every frame allocates nothing.
+            runs_.resize(1);
+            TextRun& run = runs_.front();
+            run.text.assign(d.text);
+            run.bold = false;
+            run.size = 0;
+            run.colorName.clear();
         }
         const bool bold =
             d.style.fontStyle == FontStyle::Bold || d.style.fontStyle == FontStyle::BoldAndItalic;
