@@ -1,3 +1,5 @@
+#include <nlohmann/json.hpp>
+
 #include "platform/media/post_processing.h"
 #include "platform/media/vignette.h"
 #include "render_fixture.h"
@@ -103,6 +105,35 @@ TEST_F(SceneTest, ARenderTargetCameraShowsOnAQuadAndItsVignetteDarkensTheEdge) {
     Frame();
     EXPECT_TRUE(IsRed(At(corner.x, corner.y)));
     EXPECT_LT(At(opposite.x, opposite.y).r, 60);
+}
+
+}  // namespace
+}  // namespace kora::test
+
+namespace kora::test {
+namespace {
+
+TEST_F(SceneTest, TheSceneSettingsGiveTheAmbientLight) {
+    struct Case {
+        const char* settings;
+        Rgb cube;  // a white cube without any light shows the ambient colour
+    };
+    const Case cases[] = {{"{}", {89, 92, 102}},
+                          {R"({"render": {"ambient": "#FF8000"}})", {255, 128, 0}},
+                          {R"({"render": {"ambient": [0, 0.5, 0]}})", {0, 128, 0}},
+                          {R"({"render": {"ambient": 7}})", {89, 92, 102}}};
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings);
+        rt.scenes().NewScene("Lit" + std::to_string(n++));
+        rt.scenes().activeScene().settings = nlohmann::json::parse(c.settings);
+        Camera* camera = AddCamera("Camera", Vector3(0, 0, -5), Color::black);
+        AddMesh("Cube", "Cube", Vector3::zero, Color::white);
+        Frame();
+        const Vector3 centre = camera->WorldToScreenPoint(Vector3::zero);
+        EXPECT_TRUE(Near(At(centre.x, centre.y), c.cube, 3));
+    }
+    EXPECT_EQ(rt.log().CountContaining("\"render.ambient\" is not a colour"), 1u);
 }
 
 }  // namespace

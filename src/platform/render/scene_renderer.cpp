@@ -4,7 +4,9 @@
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <nlohmann/json.hpp>
 
+#include "platform/engine/log.h"
 #include "platform/engine/runtime.h"
 #include "platform/engine/transform.h"
 #include "platform/media/camera.h"
@@ -107,7 +109,31 @@ bool SceneRenderer::Init(std::string* error) {
     return true;
 }
 
+void SceneRenderer::ReadSceneSettings(Runtime& runtime) {
+    const Scene& scene = runtime.scenes().activeScene();
+    if (&scene == settingsScene_ && scene.name == settingsSceneName_) return;
+    settingsScene_ = &scene;
+    settingsSceneName_ = scene.name;
+    ambient_ = kAmbient;
+    const nlohmann::json& settings = scene.settings;
+    if (!settings.is_object() || !settings.contains("render")) return;
+    const nlohmann::json& render = settings["render"];
+    if (!render.is_object() || !render.contains("ambient")) return;
+    const nlohmann::json& a = render["ambient"];
+    Color c;
+    const bool ok = a.is_string() ? Color::TryParseHtml(a.get<std::string>(), c)
+                                  : a.is_array() && a.size() >= 3 && a[0].is_number() && a[1].is_number() &&
+                                        a[2].is_number();
+    if (!ok) {
+        Debug::LogWarning("Scene settings: \"render.ambient\" is not a colour");
+        return;
+    }
+    if (a.is_array()) c = Color(a[0].get<float>(), a[1].get<float>(), a[2].get<float>());
+    ambient_ = c;
+}
+
 void SceneRenderer::Collect(Runtime& runtime) {
+    ReadSceneSettings(runtime);
     items_.clear();
     pointCount_ = 0;
     lightColor_ = Color::black;
@@ -238,7 +264,7 @@ void SceneRenderer::DrawCamera(Camera& camera, int targetWidth, int targetHeight
     gl_.Disable(GL_BLEND);
     gl_.UseProgram(lit_.id());
     gl_.UniformMatrix4fv(uViewProj_, 1, GL_FALSE, glm::value_ptr(viewProj));
-    gl_.Uniform3f(uAmbient_, kAmbient.r, kAmbient.g, kAmbient.b);
+    gl_.Uniform3f(uAmbient_, ambient_.r, ambient_.g, ambient_.b);
     const Vector3 l = lightDirection_.normalized();
     gl_.Uniform3f(uLightDir_, l.x, l.y, l.z);
     gl_.Uniform3f(uLightColor_, lightColor_.r, lightColor_.g, lightColor_.b);

@@ -19,6 +19,7 @@
 namespace kora {
 class Camera;
 class ContentLibrary;
+struct Scene;
 class Runtime;
 }  // namespace kora
 
@@ -51,6 +52,8 @@ class SceneRenderer {
         int layerBit = 1;
     };
     void Collect(Runtime& runtime);
+    // The active scene's "settings.render" ("ambient": a colour), read again when the scene changes.
+    void ReadSceneSettings(Runtime& runtime);
     void DrawCamera(Camera& camera, int targetWidth, int targetHeight, GLuint framebuffer);
 
     const GlApi& gl_;
@@ -71,6 +74,9 @@ class SceneRenderer {
     std::vector<float> pointPositions_;  // xyz, range
     std::vector<float> pointColors_;     // rgb × intensity
     int pointCount_ = 0;
+    Color ambient_;
+    const Scene* settingsScene_ = nullptr;
+    std::string settingsSceneName_;
     float brightest_ = -1;               // intensity of the chosen directional light
     ContentLibrary* content_ = nullptr;  // during Collect
     int drawCalls_ = 0;
