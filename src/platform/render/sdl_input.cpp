@@ -13,6 +13,7 @@ KeyCode SdlInput::MapKey(SDL_Keycode key) {
         case SDLK_SPACE:
             return KeyCode::Space;
         case SDLK_ESCAPE:
+        case SDLK_AC_BACK:  // a phone's back button
             return KeyCode::Escape;
         case SDLK_TAB:
             return KeyCode::Tab;
