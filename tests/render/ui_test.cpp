@@ -129,6 +129,19 @@ TEST_F(UiDrawTest, CanvasesStackBySortingOrder) {
     }
 }
 
+TEST_F(UiDrawTest, AnOpenDropdownListsItsOptionsUnderItself) {
+    GameObject* canvas = NewCanvas("Canvas", 0);
+    auto* dropdown = Add<Dropdown>(canvas, "Region", Rect(20, 180, 120, 30));
+    dropdown->AddOptions(std::vector<std::string>{"eu", "us"});
+    Frame();
+    EXPECT_TRUE(Near(At(80, 165), kBlack));
+    dropdown->Show();
+    Frame();
+    EXPECT_TRUE(Near(At(130, 165), {73, 73, 85}, 3));  // the chosen option's row, right of its text
+    EXPECT_TRUE(Near(At(130, 135), {36, 36, 44}, 3));
+    EXPECT_TRUE(Near(At(80, 100), kBlack));
+}
+
 class GuiBoxes : public Component {
   public:
     void OnGUI() override {
