@@ -47,7 +47,8 @@ function(kora_link_whole target)
   set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE "WHOLE_ARCHIVE,${whole}")
 endfunction()
 
-# kora_test(NAME LIBS...): one GoogleTest binary of every .cpp in the calling folder.
+# kora_test(NAME LIBS...): one GoogleTest binary of every .cpp in the calling folder. A folder may set
+# KORA_TEST_PROPERTIES (test properties such as TIMEOUT 120) before the call.
 function(kora_test name)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT sources)
@@ -64,7 +65,8 @@ function(kora_test name)
   kora_link_whole(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE kora_options GTest::gtest GTest::gtest_main GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
-    PROPERTIES ENVIRONMENT "KORA_CONTENT=${PROJECT_SOURCE_DIR}/content;KORA_NAV_CACHE=${PROJECT_BINARY_DIR}/test-navmesh-cache")
+    PROPERTIES ${KORA_TEST_PROPERTIES}
+    ENVIRONMENT "KORA_CONTENT=${PROJECT_SOURCE_DIR}/content;KORA_NAV_CACHE=${PROJECT_BINARY_DIR}/test-navmesh-cache")
 endfunction()
 
 # kora_bench(NAME SOURCES... LIBS lib...): a Google Benchmark binary, built by the `benchmarks` target.

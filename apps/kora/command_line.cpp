@@ -71,7 +71,8 @@ std::string CommandLine::ContentRoot(int argc, char** argv, const std::string& f
 std::optional<int> CommandLine::Parse(int argc, char** argv, const CatalogueChoices& choices,
                                       KoraOptions& o) {
     CLI::App app{
-        "Kora: a multiplayer first-person shooter. Plays the lobby, or one match of headless players."};
+        "Kora: a multiplayer first-person shooter. Plays the lobby, or one match of --clients players, the "
+        "first shown in a window unless --headless."};
     app.option_defaults()->always_capture_default();
     app.set_version_flag("--version", std::string("kora ") + KORA_VERSION);
     app.footer(Footer(choices));
@@ -79,7 +80,17 @@ std::optional<int> CommandLine::Parse(int argc, char** argv, const CatalogueChoi
     for (const auto& mode : choices.modes)
         modeCodes.push_back(mode.first);
 
-    app.add_flag("--headless", o.headless, "Run without a window (the only way so far)");
+    app.add_flag("--headless", o.headless, "Run without a window");
+    app.add_option("--window", o.window.size, "Window size WxH");
+    app.add_flag("--fullscreen", o.window.fullscreen, "Fill the screen");
+    app.add_option("--screenshot", o.window.screenshot, "Write a PNG of the window to this file");
+    app.add_option("--screenshot-at", o.window.screenshotAt, "Game time of the screenshot in seconds")
+        ->check(Seconds(0, 1e9, "SECONDS >= 0"));
+    app.add_flag_function(
+        "--touch-mouse", [&o](int64_t) { o.window.touchMouse = 1; },
+        "The mouse also drives finger 0 (the default when there is no touch screen)");
+    app.add_flag_function(
+        "--no-touch-mouse", [&o](int64_t) { o.window.touchMouse = 0; }, "The mouse is only the pointer");
     app.add_option("--seconds", o.seconds, "Stop after this much game time; 0: no limit")
         ->check(Seconds(0, 1e9, "SECONDS >= 0"));
     app.add_option("--seed", o.seed, "Seed of the random generator");
@@ -112,6 +123,8 @@ std::optional<int> CommandLine::Parse(int argc, char** argv, const CatalogueChoi
         std::fprintf(stderr, "kora: %s\n", why);
         return std::optional<int>(kExitRefused);
     };
+    if (o.headless && !o.window.screenshot.empty())
+        return refuse("--screenshot pictures the window; it cannot be used with --headless");
     if (o.fast && !o.server.empty())
         return refuse(
             "--fast cannot be used with --server: a server's clock runs in real time, so the frames must "

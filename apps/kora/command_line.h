@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+#include "window_loop.h"
+
 namespace kora {
 
 // What the process returns; --help and the docs list the same.
@@ -17,7 +19,8 @@ enum ExitCode : int {
 };
 
 struct KoraOptions {
-    bool headless = true;
+    bool headless = false;
+    WindowLoopOptions window;
     double seconds = 0;  // 0: until the game quits, the match ends or the user stops it
     uint64_t seed = 1;
     int fps = 60;

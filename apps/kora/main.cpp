@@ -1,4 +1,4 @@
-// The game's main job, headless for now. Without --mode it opens the lobby scene and ticks it for the
+// The game's main job, in a window or headless (--headless). Without --mode it opens the lobby scene and ticks it for the
 // requested time or until stopped. With --mode it plays one match: every client (one runtime each, --clients
 // of them) leaves the lobby scene for the room, plays the round to its end, reads its result screen and
 // returns to the lobby. What is checked before anything starts: the options, the map against the catalogue,
@@ -15,10 +15,11 @@
 #include "console.h"
 #include "core/game_data.h"
 #include "core/match_types.h"
-#include "headless_run.h"
+#include "game_run.h"
 #include "map_objectives.h"
 #include "platform/engine/engine.h"
 #include "stop_signal.h"
+#include "window_loop.h"
 
 namespace {
 
@@ -135,6 +136,13 @@ int Main(int argc, char** argv) {
         return kora::kExitFailed;
     }
     CheckLogFile(o);
+    // Before anything is said: without a display the one line saying so is all there is.
+    std::unique_ptr<kora::WindowLoop> window;
+    if (!o.headless) {
+        o.window.vsync = !o.fast;
+        window = kora::WindowLoop::Open(o.window, o.content);
+        if (window == nullptr) return kora::kExitFailed;  // it said why
+    }
     const std::filesystem::path root(o.content);
     Console::Say(kora::Format("Kora {0}: content {1} ({2} templates, {3} scenes)", KORA_VERSION, o.content,
                               CountJson(root / "templates"), CountJson(root / "scenes")));
@@ -151,7 +159,7 @@ int Main(int argc, char** argv) {
         Console::Say(StartLine(o, choices, *content));
     }
     kora::StopSignal::Install();
-    kora::HeadlessRun run(o, content);
+    kora::GameRun run(o, content, window.get());
     return run.Run();
 }
 

@@ -45,12 +45,13 @@ fs::path Scratch() {
     return dir;
 }
 
-// `wrap` goes before the executable (a time limit or a signal to send); nothing may run for a minute.
+// `wrap` goes before the executable (a time limit or a signal to send); nothing may run for a minute. These
+// runs are headless; the window has its own tests.
 KoraRun RunKora(const std::string& args, const std::string& wrap = "timeout 60") {
     KoraRun r;
     const fs::path err = Scratch() / "stderr.txt";
     const std::string command =
-        wrap + " " + std::string(KORA_EXE) + " " + args + " --prefs :memory: 2>" + err.string();
+        wrap + " " + std::string(KORA_EXE) + " --headless " + args + " --prefs :memory: 2>" + err.string();
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return r;
     char buffer[4096];

@@ -18,6 +18,7 @@ KORA_COMPONENT(Camera) {
     d.Field("depth", &Camera::depth);
     d.Field("cullingMask", &Camera::cullingMask);
     d.Field("rect", &Camera::rect);
+    d.Field("clearFlags", &Camera::clearFlags);
     d.Field("backgroundColor", &Camera::backgroundColor);
     d.Field("targetTexture", &Camera::targetTexture);
     d.Field("targetWidth", &Camera::targetWidth);

@@ -11,8 +11,13 @@
 
 namespace kora {
 
+// What a camera clears before it draws: the skybox (drawn as the background colour, there is no sky yet),
+// the background colour, only the depth (draws over the cameras before it) or nothing.
+enum class CameraClearFlags { Skybox = 1, SolidColor = 2, Depth = 3, Nothing = 4 };
+
 class Camera : public Component {
   public:
+    CameraClearFlags clearFlags = CameraClearFlags::Skybox;
     float fieldOfView = 60.0f;
     bool orthographic = false;
     float orthographicSize = 5.0f;

@@ -1,7 +1,8 @@
 #pragma once
-// One run of the game without a window: the lobby scene alone, or one match of --clients players, each a
-// runtime of its own on one shared virtual clock (the embedded service's too). Ends when the match job ends,
-// a player's job fails, a scene cannot be loaded, --seconds have passed, the game quits or the user stops it.
+// One run of the game: the lobby scene alone, or one match of --clients players, each a runtime of its own on
+// one shared virtual clock (the embedded service's too), headless or with the first player shown in a window.
+// Ends when the match job ends, a player's job fails, a scene cannot be loaded, --seconds have passed, the game
+// quits, the window is closed or the user stops it.
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,11 +16,13 @@ namespace kora {
 namespace net {
 class EmbeddedService;
 }
+class WindowLoop;
 
-class HeadlessRun {
+class GameRun {
   public:
-    HeadlessRun(const KoraOptions& options, std::shared_ptr<ContentLibrary> content);
-    ~HeadlessRun();
+    // `window`, when given, shows the first player and must outlive the run.
+    GameRun(const KoraOptions& options, std::shared_ptr<ContentLibrary> content, WindowLoop* window = nullptr);
+    ~GameRun();
 
     // The process's exit code; every line for the player is written on the way.
     int Run();
@@ -37,6 +40,7 @@ class HeadlessRun {
     bool SceneFailed();
 
     KoraOptions options_;
+    WindowLoop* window_ = nullptr;
     std::shared_ptr<ContentLibrary> content_;
     double now_ = 0.0;  // the virtual clock of frames, clients and the embedded service
     std::shared_ptr<net::EmbeddedService> embedded_;

@@ -1,4 +1,4 @@
-#include "headless_run.h"
+#include "game_run.h"
 
 #include <chrono>
 #include <csignal>
@@ -10,13 +10,14 @@
 #include "platform/net/embedded_service.h"
 #include "platform/net/network_client.h"
 #include "stop_signal.h"
+#include "window_loop.h"
 
 namespace kora {
 
-HeadlessRun::HeadlessRun(const KoraOptions& options, std::shared_ptr<ContentLibrary> content)
-    : options_(options), content_(std::move(content)) {}
+GameRun::GameRun(const KoraOptions& options, std::shared_ptr<ContentLibrary> content, WindowLoop* window)
+    : options_(options), window_(window), content_(std::move(content)) {}
 
-HeadlessRun::~HeadlessRun() {
+GameRun::~GameRun() {
     // A player stopped inside a map leaves it first: the match would take the quit for a lost server. The
     // runtimes then go before the service whose clock they share, newest first, their objects before their
     // clients, so no game component hears of the closing connections.
@@ -29,13 +30,17 @@ HeadlessRun::~HeadlessRun() {
         runtimes_.pop_back();
 }
 
-int HeadlessRun::Run() {
+int GameRun::Run() {
     if (!Open()) return kExitFailed;
     const End end = Loop();
-    return Finish(end);
+    const int code = Finish(end);
+    if (window_ == nullptr) return code;
+    // A player ends a windowed game when they like; a failure, or a screenshot asked for and not written, fails it.
+    if (const int shot = window_->Finish(); shot != kExitOk) return shot;
+    return code == kExitStopped ? kExitOk : code;
 }
 
-bool HeadlessRun::Open() {
+bool GameRun::Open() {
     embedded_ = std::make_shared<net::EmbeddedService>(net::ServiceOptions{}, [this] { return now_; });
     const int clients = options_.mode.empty() ? 1 : options_.clients;
     for (int i = 0; i < clients; ++i) {
@@ -53,7 +58,7 @@ bool HeadlessRun::Open() {
     return true;
 }
 
-bool HeadlessRun::AddClient(int i) {
+bool GameRun::AddClient(int i) {
     const int clients = options_.mode.empty() ? 1 : options_.clients;
     RuntimeOptions ro;
     ro.name = clients == 1 ? "kora" : "kora" + std::to_string(i + 1);
@@ -108,19 +113,19 @@ bool HeadlessRun::AddClient(int i) {
     return true;
 }
 
-bool HeadlessRun::AllJobsFinished() const {
+bool GameRun::AllJobsFinished() const {
     for (const auto& job : jobs_)
         if (!job || !job->finished()) return false;
     return true;
 }
 
-bool HeadlessRun::AnyJobFailed() const {
+bool GameRun::AnyJobFailed() const {
     for (const auto& job : jobs_)
         if (!job || job->phase() == MatchJob::Phase::Failed) return true;  // a destroyed job cannot finish
     return false;
 }
 
-std::string HeadlessRun::Failure() const {
+std::string GameRun::Failure() const {
     for (const auto& job : jobs_) {
         if (!job) return "a player's match job was destroyed before the match ended";
         if (job->phase() == MatchJob::Phase::Failed) return job->failure();
@@ -128,7 +133,7 @@ std::string HeadlessRun::Failure() const {
     return {};
 }
 
-bool HeadlessRun::SceneFailed() {
+bool GameRun::SceneFailed() {
     for (size_t i = 0; i < runtimes_.size(); ++i) {
         const SceneSystem& scenes = runtimes_[i]->scenes();
         if (scenes.failedLoads() == failedLoads_[i]) continue;
@@ -139,7 +144,7 @@ bool HeadlessRun::SceneFailed() {
     return false;
 }
 
-HeadlessRun::End HeadlessRun::Loop() {
+GameRun::End GameRun::Loop() {
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     auto next = start;
@@ -167,9 +172,11 @@ HeadlessRun::End HeadlessRun::Loop() {
                 break;
             }
         }
+        if (window_ != nullptr && !window_->BeginFrame(first)) break;  // closed: the game quits
         now_ += dt;
         for (auto& rt : runtimes_)
             rt->Tick(dt);
+        if (window_ != nullptr) window_->EndFrame(first);
         ++frames_;
         if (SceneFailed()) {
             end = End::SceneFailed;
@@ -184,7 +191,7 @@ HeadlessRun::End HeadlessRun::Loop() {
     return end;
 }
 
-int HeadlessRun::Finish(End end) {
+int GameRun::Finish(End end) {
     Runtime& first = *runtimes_.front();
     Runtime::Scope scope(first);
     const int players = static_cast<int>(jobs_.size());

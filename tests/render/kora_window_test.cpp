@@ -1,0 +1,105 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+
+#include "platform/render/png_image.h"
+#include "virtual_display.h"
+
+namespace kora::test {
+namespace {
+
+struct KoraRun {
+    int code = -1;
+    std::string output;
+};
+
+KoraRun RunKora(const std::string& args, const std::string& env = "") {
+    KoraRun r;
+    // A sanitized kora checks memory errors but not the GL driver's leaks (see virtual_display.cpp).
+    const std::string command = "ASAN_OPTIONS=detect_leaks=0 " + env + " " + std::string(KORA_EXE) + " " +
+                                args + " --prefs :memory: 2>&1";
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return r;
+    char buffer[4096];
+    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+        r.output.append(buffer, n);
+    const int status = pclose(pipe);
+    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return r;
+}
+
+TEST(KoraWindow, AWindowedMatchWritesAScreenshotOfTheMapAndItsPlayers) {
+    std::string why;
+    if (!VirtualDisplay::Start(&why)) GTEST_SKIP() << "No display server could be started (" << why << ")";
+    const std::string shot = ::testing::TempDir() + "kora_shot_" + std::to_string(getpid()) + ".png";
+    const KoraRun r = RunKora(
+        "--window 640x360 --mode TDM --map Harbor --round-time 35 --clients 1 --fast "
+        "--screenshot " +
+        shot + " --screenshot-at 5 --seconds 6");
+    ASSERT_EQ(r.code, 0) << r.output;
+    EXPECT_NE(r.output.find("Window 640x360"), std::string::npos) << r.output;
+    render::PngImage picture;
+    std::string error;
+    ASSERT_TRUE(render::PngImage::Read(shot, picture, &error)) << error << "\n" << r.output;
+    EXPECT_EQ(picture.width, 640);
+    EXPECT_EQ(picture.height, 360);
+    std::set<uint32_t> colours;
+    for (size_t i = 0; i < picture.rgba.size(); i += 4)
+        colours.insert(picture.rgba[i] << 16 | picture.rgba[i + 1] << 8 | picture.rgba[i + 2]);
+    EXPECT_GT(colours.size(), 5u);
+    // The player's body: a Delta soldier is blue, seen pure or through the translucent touch controls.
+    size_t blue = 0;
+    for (size_t i = 0; i < picture.rgba.size(); i += 4) {
+        const int r = picture.rgba[i], g = picture.rgba[i + 1], b = picture.rgba[i + 2];
+        blue += b > r + 60 && b > g + 60;
+    }
+    EXPECT_GT(blue, 3u);
+    unlink(shot.c_str());
+}
+
+TEST(KoraWindow, WithoutADisplayItSaysSoInOneLineAndExitsOne) {
+    const KoraRun r = RunKora("--seconds 1", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11");
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(r.output.find("no display available"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("--headless"), std::string::npos);
+    EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << r.output;
+}
+
+TEST(KoraWindow, TheLobbyShowsItsCanvas) {
+    std::string why;
+    if (!VirtualDisplay::Start(&why)) GTEST_SKIP() << "No display server could be started (" << why << ")";
+    const std::string shot = ::testing::TempDir() + "kora_lobby_" + std::to_string(getpid()) + ".png";
+    const KoraRun r =
+        RunKora("--window 320x180 --fast --seconds 1 --screenshot " + shot + " --screenshot-at 0.5");
+    ASSERT_EQ(r.code, 0) << r.output;
+    render::PngImage picture;
+    std::string error;
+    ASSERT_TRUE(render::PngImage::Read(shot, picture, &error)) << error;
+    // The backdrop's colour (#1B2633) in a corner, and the title's light glyphs in the band above the middle.
+    const uint8_t* corner = picture.Pixel(2, picture.height - 3);
+    EXPECT_EQ(corner[0], 0x1B);
+    EXPECT_EQ(corner[1], 0x26);
+    EXPECT_EQ(corner[2], 0x33);
+    size_t light = 0;
+    for (int y = picture.height * 14 / 100; y < picture.height * 38 / 100; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            light += picture.Pixel(x, y)[0] > 200;
+    EXPECT_GT(light, 50u);
+    unlink(shot.c_str());
+}
+
+TEST(KoraWindow, AScreenshotThatCannotBeWrittenFailsTheRun) {
+    std::string why;
+    if (!VirtualDisplay::Start(&why)) GTEST_SKIP() << "No display server could be started (" << why << ")";
+    const KoraRun r = RunKora("--window 320x180 --fast --seconds 1 --screenshot /nonexistent/dir/shot.png");
+    EXPECT_EQ(r.code, 1) << r.output;
+    EXPECT_NE(r.output.find("the screenshot was not written"), std::string::npos) << r.output;
+}
+
+}  // namespace
+}  // namespace kora::test
