@@ -4,6 +4,7 @@
 #include "core/game_data.h"
 #include "core/game_texts.h"
 #include "core/properties_keys.h"
+#include "core/rpc_sender.h"
 #include "match/match_instance.h"
 #include "match/room_menu.h"
 #include "match/round_time.h"
@@ -216,20 +217,13 @@ void gx_GameManager::SetGameState(MatchState state) {
     if (net::NetView* view = View()) view->RPC("RPCMatchState", net::RpcTarget::All, state);
 }
 
-bool gx_GameManager::FromMaster(const net::MessageInfo& info, std::string_view method) {
-    if (info.Sender.IsMasterClient()) return true;
-    Debug::LogWarning(Format("{0} from actor {1}, who is not the master client, is ignored", method,
-                             info.Sender.ActorNumber()));
-    return false;
-}
-
 void gx_GameManager::RPCMatchState(MatchState state, const net::MessageInfo& info) {
-    if (!FromMaster(info, "RPCMatchState")) return;
+    if (!RpcSender::IsMaster(info, "RPCMatchState")) return;
     GameMatchState = state;
 }
 
 void gx_GameManager::RPCSyncGame(MatchState state, const net::MessageInfo& info) {
-    if (!FromMaster(info, "RPCSyncGame")) return;
+    if (!RpcSender::IsMaster(info, "RPCSyncGame")) return;
     Debug::Log(std::string("Game sync by master, match state: ") + std::string(NameOf(state)));
     GameMatchState = state;
     if (!IsMaster())

@@ -73,8 +73,6 @@ class gx_GameManager : public gx_NetworkHelper,
     // Remote calls; only the master client's are taken.
     void RPCMatchState(MatchState state, const net::MessageInfo& info);
     void RPCSyncGame(MatchState state, const net::MessageInfo& info);
-    // The sender of `info` is the room's master client; otherwise the call `method` is logged and dropped.
-    static bool FromMaster(const net::MessageInfo& info, std::string_view method);
 
     void Awake() override;
     void OnEnable() override;

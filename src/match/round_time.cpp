@@ -9,6 +9,7 @@
 #include "core/player_properties.h"
 #include "core/properties_keys.h"
 #include "core/property_values.h"
+#include "core/rpc_sender.h"
 #include "match/game_finish.h"
 #include "match/game_manager.h"
 #include "match/match_instance.h"
@@ -220,7 +221,7 @@ void gx_RoundTime::FinishGame() {
 
 void gx_RoundTime::RpcStartTime(int wait, const net::MessageInfo& info) {
     // Only the master starts a match; a leaving master's buffered call goes with it (room clean-up).
-    if (!gx_GameManager::FromMaster(info, "RpcStartTime")) return;
+    if (!RpcSender::IsMaster(info, "RpcStartTime")) return;
     gx_GameManager* manager = m_Manager.get();
     if (manager == nullptr) return;
     // A player still choosing a team runs the round clock too; only its spawn waits for the team choice.

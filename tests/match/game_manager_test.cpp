@@ -157,8 +157,8 @@ TEST(GameManager, OnlyTheMastersStateChangeTakesEffect) {
     c.Step(10);
     EXPECT_EQ(c.gm(0).GameMatchState, MatchState::Playing);
     EXPECT_EQ(c.gm(1).GameMatchState, MatchState::Playing);
-    EXPECT_EQ(c.LogCount(0, "RPCMatchState from actor 2, who is not the master client, is ignored"), 1u);
-    EXPECT_EQ(c.LogCount(0, "RpcStartTime from actor 2, who is not the master client, is ignored"), 1u);
+    EXPECT_EQ(c.LogCount(0, "RPCMatchState from actor 2 refused: not the master client"), 1u);
+    EXPECT_EQ(c.LogCount(0, "RpcStartTime from actor 2 refused: not the master client"), 1u);
     c.With(0, [&] { c.gm(0).SetGameState(MatchState::Waiting); });
     EXPECT_EQ(c.gm(0).GameMatchState, MatchState::Waiting);  // at once on the master
     c.Step(10);
