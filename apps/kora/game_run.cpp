@@ -35,7 +35,8 @@ int GameRun::Run() {
     const End end = Loop();
     const int code = Finish(end);
     if (window_ == nullptr) return code;
-    // A player ends a windowed game when they like; a failure, or a screenshot asked for and not written, fails it.
+    // A player ends a windowed game when they like; a failure, or a screenshot asked for and not written,
+    // fails it.
     if (const int shot = window_->Finish(); shot != kExitOk) return shot;
     return code == kExitStopped ? kExitOk : code;
 }

@@ -29,7 +29,7 @@ struct MatchJobOptions {
     float waitingTimeout = 5.0f;  // seconds a match may wait for players once all of the job's are in
     float roundMargin = 40.0f;    // seconds past the round length (end countdown included) before giving up
     float leaveTimeout = 15.0f;   // seconds from the leave button to the lobby
-    float suicideAt = -1;         // seconds after choosing a team when the player calls Suicide() once; < 0 never
+    float suicideAt = -1;  // seconds after choosing a team when the player calls Suicide() once; < 0 never
 };
 
 // The result screen as it opened: the local player's figures and the match's outcome as the game decided it.

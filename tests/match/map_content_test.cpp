@@ -50,8 +50,8 @@ TEST(MapContent, EveryCatalogueMapHasASceneWithTheMatchObject) {
         // What shots and deaths need on every map: the pool's keys, and bodies that never block the living.
         gx_ObjectPooling* pool = c.Get<gx_ObjectPooling>(0);
         ASSERT_NE(pool, nullptr) << map.RealSceneName;
-        for (const char* key : {"bullet", "blood", "deathicon", "decal", "decalw", "decalc", "decalm", "decals",
-                                "decalwt"}) {
+        for (const char* key :
+             {"bullet", "blood", "deathicon", "decal", "decalw", "decalc", "decalm", "decals", "decalwt"}) {
             bool found = false;
             for (const auto& entry : pool->PoolObjectList)
                 found = found || entry.Name == key;
