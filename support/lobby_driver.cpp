@@ -11,6 +11,7 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/selectable.h"
+#include "platform/ui/slider.h"
 #include "platform/ui/text.h"
 
 namespace kora {
@@ -131,6 +132,28 @@ bool LobbyDriver::Pick(std::string_view path, int index) {
     if (dropdown == nullptr) return Fail(std::string(path) + " is not a drop-down");
     if (!dropdown->isExpanded() && !Tap(path)) return false;
     if (!dropdown->Select(index)) return Fail(std::string(path) + " has no option " + std::to_string(index));
+    return true;
+}
+
+bool LobbyDriver::SlideTo(std::string_view path, float value) {
+    Runtime::Scope scope(runtime_);
+    if (std::string why = Unusable(path); !why.empty()) return Fail(std::move(why));
+    GameObject* go = Resolve(path);
+    auto* slider = go->GetComponent<Slider>();
+    if (slider == nullptr) return Fail(std::string(path) + " is not a slider");
+    const Rect r = go->GetComponent<RectTransform>()->worldRect();
+    const float span = slider->maxValue - slider->minValue;
+    float t = span != 0 ? (value - slider->minValue) / span : 0;
+    if (slider->direction == Slider::Direction::RightToLeft ||
+        slider->direction == Slider::Direction::TopToBottom)
+        t = 1 - t;
+    const bool horizontal = slider->direction == Slider::Direction::LeftToRight ||
+                            slider->direction == Slider::Direction::RightToLeft;
+    const Vector2 at = horizontal ? Vector2(r.x + t * r.width, r.y + r.height / 2)
+                                  : Vector2(r.x + r.width / 2, r.y + t * r.height);
+    EventSystem& events = runtime_.Service<EventSystem>();
+    events.Process(PointerInput{0, PointerPhase::Down, at});
+    events.Process(PointerInput{0, PointerPhase::Up, at});
     return true;
 }
 

@@ -30,6 +30,9 @@ class LobbyDriver {
     bool Type(std::string_view path, std::string_view text);
     // Tap to open the list, then tap option `index`.
     bool Pick(std::string_view path, int index);
+    // Presses a slider where its track shows `value` (the control then clamps and rounds as it does for a
+    // finger), at the height of its centre.
+    bool SlideTo(std::string_view path, float value);
 
     // The text of the Text on the object or, failing that, the first one below it ("" when none).
     std::string TextOf(std::string_view path) const;
