@@ -844,6 +844,10 @@ void gx_Lobby::ChangeOptionsWindow(int id) {
 }
 
 void gx_Lobby::OnChangeClass(int c) {
+    if (c < 0 || c > static_cast<int>(PlayerClass::Engineer)) {
+        Debug::LogWarning(Format("There is no class {0}", c));
+        return;
+    }
     for (int i = 0; i < static_cast<int>(ClassButtons.size()); ++i)
         if (Button* b = ClassButtons[static_cast<size_t>(i)].get()) b->interactable = i != c;
     PlayerProperties::SavePlayerClass(static_cast<PlayerClass>(c));

@@ -1,5 +1,8 @@
 #include "lobby_cluster.h"
 
+#include <chrono>
+#include <thread>
+
 namespace kora::test {
 
 LobbyCluster::LobbyCluster(int clients, double latency) {
@@ -9,7 +12,21 @@ LobbyCluster::LobbyCluster(int clients, double latency) {
     net::NetworkSettings settings;
     settings.embedded = embedded_;
     settings.clock = [this] { return now_; };
-    for (int i = 0; i < clients; ++i) {
+    for (int i = 0; i < clients; ++i)
+        AddClient(content, settings, i);
+}
+
+LobbyCluster::LobbyCluster(int clients, std::map<std::string, std::string> regions) : realTime_(true) {
+    auto content = std::make_shared<ContentLibrary>(std::string(KORA_SOURCE_DIR) + "/content");
+    net::NetworkSettings settings;
+    settings.regions = std::move(regions);
+    for (int i = 0; i < clients; ++i)
+        AddClient(content, settings, i);
+}
+
+void LobbyCluster::AddClient(const std::shared_ptr<ContentLibrary>& content,
+                             const net::NetworkSettings& settings, int i) {
+    {
         RuntimeOptions ro;
         ro.name = "client" + std::to_string(i);
         ro.consoleLog = false;
@@ -37,6 +54,7 @@ gx_Lobby* LobbyCluster::lobby(int i) {
 
 void LobbyCluster::Step(int frames) {
     for (int f = 0; f < frames; ++f) {
+        if (realTime_) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         now_ += dt_;
         for (auto& rt : runtimes_)
             rt->Tick(dt_);

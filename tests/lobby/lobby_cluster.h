@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,6 +30,9 @@ struct MainMenuPaths {
 class LobbyCluster {
   public:
     explicit LobbyCluster(int clients, double latency = 0.0);
+    // Clients of real servers: `regions` maps tokens to "host:port"; frames follow the wall clock a little
+    // so the servers' replies arrive while the virtual frames run.
+    LobbyCluster(int clients, std::map<std::string, std::string> regions);
     ~LobbyCluster();
 
     int size() const { return static_cast<int>(runtimes_.size()); }
@@ -60,7 +64,10 @@ class LobbyCluster {
     std::string ActiveScene(int i) { return runtime(i).scenes().activeScene().name; }
 
   private:
+    void AddClient(const std::shared_ptr<ContentLibrary>& content, const net::NetworkSettings& settings,
+                   int i);
     float dt_ = 0.02f;
+    bool realTime_ = false;
     double now_ = 0.0;
     std::shared_ptr<net::EmbeddedService> embedded_;
     std::vector<std::unique_ptr<Runtime>> runtimes_;
