@@ -80,5 +80,20 @@ TEST(NicknameTest, AStaffNameAsksForThePasswordAndAWrongOneIsCleared) {
     EXPECT_FALSE(lobby.Active(0, P::Window("StaffPassword")));
 }
 
+TEST(LobbyStartTest, AKickFromTheLastMatchIsShownOnceAndCleared) {
+    LobbyCluster lobby(1);
+    lobby.With(0, [&] {
+        PlayerPrefs::SetInt(PropertiesKeys::KickKey, 1);
+        lobby.runtime(0).scenes().LoadSceneNow("MainMenu");
+    });
+    lobby.Step(2);
+    EXPECT_TRUE(lobby.Active(0, P::Panel("KickMessage")));
+    lobby.With(0, [] { EXPECT_EQ(PlayerPrefs::GetInt(PropertiesKeys::KickKey, -1), 0); });
+    ASSERT_TRUE(lobby.TapWhenReady(0, P::Panel("KickMessage/Ok")));
+    EXPECT_FALSE(lobby.Active(0, P::Panel("KickMessage")));
+    // The name window behind it is usable again.
+    EXPECT_TRUE(lobby.StepUntil([&] { return lobby.driver(0).CanUse(kNameField); }));
+}
+
 }  // namespace
 }  // namespace kora::test
