@@ -246,10 +246,10 @@ void gx_Lobby::OnDisable() {
 void gx_Lobby::FixedUpdate() {
     if (!catalogueReady_ || !Client().IsConnected()) return;
     // Rewritten only when the nick name changed, so the physics step builds no string.
-    if (Text* t = PlayerNameText.get()) {
-        const std::string shown = RichText::Escape(Client().NickName());
-        if (t->text != shown) t->text = shown;
-    }
+    const std::string& nick = Client().NickName();
+    if (nick == shownNick_) return;
+    shownNick_ = nick;
+    SetText(PlayerNameText, RichText::Escape(nick));
 }
 
 void gx_Lobby::OnApplicationQuit() {

@@ -243,7 +243,7 @@ class gx_Lobby : public Component,
     bool registered_ = false;
     bool joinRequested_ = false;  // the lobby asked for the room it is entering
     bool catalogueReady_ = false;
-    std::string createPassword_;
+    std::string shownNick_;  // the nick name on the top bar, as given
     SequenceHandle loading_{};
     SequenceHandle lobbyFade_{};
     SequenceHandle music_{};

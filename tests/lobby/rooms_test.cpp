@@ -174,6 +174,17 @@ TEST(LobbyRoomsTest, AutoMatchersMeetInAPublicRoomAndNeverInAPrivateOne) {
     EXPECT_TRUE(PropertyValues::String(c.client(2).RoomProperties(), PropertiesKeys::RoomPassworld)->empty());
 }
 
+TEST(LobbyRoomsTest, AnAutoMatchRoomOfAOneLetterNameUsesThatLetter) {
+    LobbyCluster c(1);
+    ASSERT_TRUE(c.EnterLobby(0, "Q"));
+    ASSERT_TRUE(c.TapWhenReady(0, P::Of("MainMenu", "AutoMatch")));
+    ASSERT_TRUE(c.StepUntil([&] { return c.client(0).InRoom(); }));
+    const std::string room = c.client(0).RoomName();
+    ASSERT_GT(room.size(), std::string("[PUBLIC] Q").size()) << room;
+    EXPECT_EQ(room.rfind("[PUBLIC] Q", 0), 0u) << room;
+    EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(room[10]))) << room;
+}
+
 TEST(LobbyRoomsTest, APingAtTheRoomsLimitShowsTheMaxPingPanel) {
     LobbyCluster c(2, 0.06);  // 60 ms each way: 120 ms round trip
     ASSERT_TRUE(c.EnterLobby(0, "Ann"));
