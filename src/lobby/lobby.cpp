@@ -289,7 +289,9 @@ void gx_Lobby::OnCatalogueReady() {
     gx_GameData* data = gx_GameData::Instance();
     if (data == nullptr) return;
     catalogueReady_ = true;
-    Application::SetTargetFrameRate(data->Lock60FPS ? 60 : 0);
+    // Without the lock the host's own rate stands: a rate of 0 would make the executables' clock run at one
+    // frame a second.
+    if (data->Lock60FPS) Application::SetTargetFrameRate(60);
     BuildGameModes();
     LoadSettings();
     SetUpUI();
