@@ -165,6 +165,21 @@ TEST(LobbyRegionTest, DropdownIndicesSkipNoneAndARegionChangeReconnectsAndStores
     EXPECT_TRUE(c.client(0).InLobby());
 }
 
+TEST(LobbyRegionTest, AFailedConnectionShowsItsCause) {
+    LobbyCluster c(1);
+    c.With(0, [&] {
+        net::NetworkSettings s = c.client(0).settings();
+        s.regions["eu"] = "";
+        c.client(0).SetSettings(s);
+        PlayerPrefs::SetString(K::PreferredRegion, "xx");  // a token this build has no server for
+    });
+    ASSERT_TRUE(c.TypeWhenReady(0, P::Of("PlayerName", "NameField"), "Ann"));
+    ASSERT_TRUE(c.StepUntil([&] { return c.Active(0, P::Panel("DisconnectCause")); }));
+    EXPECT_NE(c.Text(0, P::Panel("DisconnectCause/Text")).find("CAUSE: InvalidRegion"), std::string::npos);
+    EXPECT_EQ(c.LogCount(0, "Failed to connect to server, cause: InvalidRegion"), 1u);
+    EXPECT_FALSE(c.Active(0, P::Panel("Fade")));
+}
+
 TEST(LobbyPrefsTest, PrefsLoaderShowsAndStoresItsKeyAndTheDetectorGuardsPostProcessing) {
     LobbyCluster c(1);
     c.With(0, [&] {
