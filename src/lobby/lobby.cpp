@@ -413,8 +413,13 @@ void gx_Lobby::ConnectToService() {
     const bool regional = !settings.regions.empty();
     client.SetSettings(std::move(settings));
     if (regional) {
-        const std::string token =
+        std::string token =
             PlayerPrefs::GetString(PropertiesKeys::PreferredRegion, RegionCodes::Token(DefaultServer));
+        if (!RegionCodes::FromToken(token)) {
+            Debug::LogWarning("Stored region \"" + token + "\" is not a region; using " +
+                              std::string(RegionCodes::Token(DefaultServer)));
+            token = RegionCodes::Token(DefaultServer);
+        }
         client.ConnectToRegion(token);
     } else {
         client.ConnectUsingSettings();

@@ -169,9 +169,9 @@ TEST(LobbyRegionTest, AFailedConnectionShowsItsCause) {
     LobbyCluster c(1);
     c.With(0, [&] {
         net::NetworkSettings s = c.client(0).settings();
-        s.regions["eu"] = "";
+        s.regions["usw"] = "";
         c.client(0).SetSettings(s);
-        PlayerPrefs::SetString(K::PreferredRegion, "xx");  // a token this build has no server for
+        PlayerPrefs::SetString(K::PreferredRegion, "jp");  // a region without a server in the table
     });
     ASSERT_TRUE(c.TypeWhenReady(0, P::Of("PlayerName", "NameField"), "Ann"));
     ASSERT_TRUE(c.StepUntil([&] { return c.Active(0, P::Panel("DisconnectCause")); }));
