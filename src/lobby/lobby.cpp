@@ -779,6 +779,9 @@ void gx_Lobby::OnEnterPassworld() {
 void gx_Lobby::OnRoomListUpdate(const std::vector<net::RoomInfo>&) {
     const std::vector<net::RoomInfo>& rooms = Client().RoomList();
     Debug::Log("We received a new room list, total rooms: " + std::to_string(rooms.size()));
+    // The password panel keeps asking for the same room across list updates, which replace every entry.
+    const gx_RoomInfo* checking = checkingRoom.get();
+    const std::string asked = checking != nullptr ? checking->cacheInfo.Name : std::string();
     for (const Ref<GameObject>& entry : CacheRoomList)
         if (GameObject* go = entry.get()) runtime().Destroy(go);
     CacheRoomList.clear();
@@ -794,7 +797,10 @@ void gx_Lobby::OnRoomListUpdate(const std::vector<net::RoomInfo>&) {
     for (const net::RoomInfo& room : rooms) {
         GameObject* entry = Instantiate(RoomInfoTemplate.name, under);
         if (entry == nullptr) return;
-        if (gx_RoomInfo* info = entry->GetComponent<gx_RoomInfo>()) info->GetInfo(room);
+        if (gx_RoomInfo* info = entry->GetComponent<gx_RoomInfo>()) {
+            info->GetInfo(room);
+            if (!asked.empty() && room.Name == asked) checkingRoom = Ref<gx_RoomInfo>(info);
+        }
         CacheRoomList.emplace_back(entry);
     }
 }

@@ -174,6 +174,30 @@ TEST(LobbyRoomsTest, AutoMatchersMeetInAPublicRoomAndNeverInAPrivateOne) {
     EXPECT_TRUE(PropertyValues::String(c.client(2).RoomProperties(), PropertiesKeys::RoomPassworld)->empty());
 }
 
+TEST(LobbyRoomsTest, ThePasswordPanelKeepsItsRoomAcrossRoomListUpdates) {
+    LobbyCluster c(3);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(c.EnterLobby(i, "Player " + std::to_string(i)));
+    HostChoices locked;
+    locked.room = "Locked";
+    locked.password = "pw";
+    ASSERT_TRUE(Host(c, 0, locked));
+    ASSERT_TRUE(c.TapWhenReady(1, P::Of("MainMenu", "Join")));
+    ASSERT_TRUE(c.StepUntil([&] { return !Row(c, 1, "Locked").empty(); }));
+    ASSERT_TRUE(c.TapWhenReady(1, Row(c, 1, "Locked") + "/JoinButton"));
+
+    // Another room opens while B types: B's list is rebuilt.
+    const size_t updates = c.LogCount(1, "We received a new room list");
+    HostChoices other;
+    other.room = "Other";
+    ASSERT_TRUE(Host(c, 2, other));
+    ASSERT_TRUE(c.StepUntil([&] { return c.LogCount(1, "We received a new room list") > updates; }));
+    ASSERT_TRUE(c.TypeWhenReady(1, P::Panel("RoomPassword/PasswordField"), "pw"));
+    ASSERT_TRUE(c.StepUntil([&] { return c.client(1).InRoom(); }));
+    EXPECT_EQ(c.client(1).RoomName(), "Locked");
+    EXPECT_EQ(c.LogCount(1, "Checking room is not assigned more!"), 0u);
+}
+
 TEST(LobbyRoomsTest, AnAutoMatchRoomOfAOneLetterNameUsesThatLetter) {
     LobbyCluster c(1);
     ASSERT_TRUE(c.EnterLobby(0, "Q"));
