@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/event_handler.h"
 #include "core/properties_keys.h"
 #include "platform/engine/log.h"
 #include "platform/engine/prefs_store.h"
@@ -89,6 +90,51 @@ void PlayerSettings::Save() const {
     PropertiesKeys::SetBoolPrefs(PropertiesKeys::FrameRate, frameRate);
     PropertiesKeys::SetBoolPrefs(PropertiesKeys::InvertMouseHorizontal, imh);
     PropertiesKeys::SetBoolPrefs(PropertiesKeys::InvertMouseVertical, imv);
+}
+
+void PlayerSettings::ApplyQuality(int level) {
+    QualitySettings::SetQualityLevel(level, true);
+    PlayerPrefs::SetInt(PropertiesKeys::Quality, QualitySettings::GetQualityLevel());
+}
+
+void PlayerSettings::ApplyAniso(int index) {
+    QualitySettings::SetAnisotropicFiltering(AnisoMode(index));
+    PlayerPrefs::SetInt(PropertiesKeys::Aniso, index);
+}
+
+void PlayerSettings::ApplyVolume(float volume) {
+    if (!std::isfinite(volume)) return;
+    volume = std::clamp(volume, 0.0f, 1.0f);
+    AudioListener::SetVolume(volume);
+    PlayerPrefs::SetFloat(PropertiesKeys::Volume, volume);
+}
+
+void PlayerSettings::StoreSensitivity(float value) {
+    if (std::isfinite(value)) PlayerPrefs::SetFloat(PropertiesKeys::Sensitivity, value);
+}
+
+void PlayerSettings::StoreAimSensitivity(float value) {
+    if (std::isfinite(value)) PlayerPrefs::SetFloat(PropertiesKeys::SensitivityAim, value);
+}
+
+int PlayerSettings::StoreFov(float value) {
+    const int fov = FovFromSlider(value);
+    PlayerPrefs::SetInt(PropertiesKeys::WeaponFov, fov);
+    return fov;
+}
+
+void PlayerSettings::StoreBool(std::string_view key, bool value) {
+    PropertiesKeys::SetBoolPrefs(key, value);
+}
+
+void EffectSwitches::Send() const {
+    gx_EventHandler::SetEffectChange(ChrAberration, Antialiasing, Bloom, ssao, useMotionBlur);
+}
+
+void EffectSwitches::SetMotionBlur(bool on) {
+    PropertiesKeys::SetBoolPrefs(PropertiesKeys::MotionBlur, on);
+    useMotionBlur = on;
+    Send();
 }
 
 }  // namespace kora

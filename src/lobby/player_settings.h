@@ -39,6 +39,32 @@ struct PlayerSettings {
 
     // The lobby's Save: the keys in their fixed order.
     void Save() const;
+
+    // The in-match panel applies and stores each change at once; these are its halves that touch only the
+    // engine and the store (the HUD keeps the controls, the in-room menu its copies).
+    static void ApplyQuality(int level);
+    static void ApplyAniso(int index);
+    static void ApplyVolume(float volume);
+    static void StoreSensitivity(float value);
+    static void StoreAimSensitivity(float value);
+    // Stores the slider's value truncated to whole degrees and returns it.
+    static int StoreFov(float value);
+    static void StoreBool(std::string_view key, bool value);
+};
+
+// The visual effect switches of the in-match panel. Only motion blur is stored; every change is announced on
+// the event bus's OnEffectChange, in the order chromatic aberration, anti-aliasing, bloom, ambient occlusion,
+// motion blur.
+struct EffectSwitches {
+    bool ChrAberration = true;
+    bool Antialiasing = true;
+    bool Bloom = true;
+    bool ssao = true;
+    bool useMotionBlur = true;
+
+    void Send() const;
+    // Stores motion blur, then announces the switches.
+    void SetMotionBlur(bool on);
 };
 
 }  // namespace kora

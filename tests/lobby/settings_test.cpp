@@ -1,3 +1,4 @@
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -136,6 +137,41 @@ TEST_F(LobbySettingsTest, StoredValuesAreCheckedBeforeUse) {
         EXPECT_FLOAT_EQ(AudioListener::volume(), 1.0f);
         EXPECT_EQ(QualitySettings::anisotropicFiltering(), AnisotropicFiltering::ForceEnable);
     });
+}
+
+TEST(MatchSettingsTest, InMatchChangesApplyAndStoreAtOnce) {
+    Runtime rt([] {
+        RuntimeOptions o;
+        o.consoleLog = false;
+        return o;
+    }());
+    Runtime::Scope scope(rt);
+    EXPECT_EQ(PlayerSettings::StoreFov(59.9f), 59);
+    EXPECT_EQ(PlayerPrefs::GetInt(K::WeaponFov), 59);
+    PlayerSettings::ApplyVolume(0.25f);
+    EXPECT_FLOAT_EQ(AudioListener::volume(), 0.25f);
+    EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(K::Volume), 0.25f);
+    PlayerSettings::ApplyQuality(1);
+    EXPECT_EQ(PlayerPrefs::GetInt(K::Quality), 1);
+    PlayerSettings::ApplyAniso(0);
+    EXPECT_EQ(QualitySettings::anisotropicFiltering(), AnisotropicFiltering::Disable);
+    PlayerSettings::StoreBool(K::InvertMouseVertical, true);
+    // The next match reads what this one stored.
+    const PlayerSettings next = PlayerSettings::Load(DefaultSettingsData{}, 0.3f);
+    EXPECT_TRUE(next.imv);
+    EXPECT_EQ(next.weaponFov, 59);
+
+    std::vector<std::array<bool, 5>> heard;
+    gx_EventHandler::OnEffectChange().Add(
+        [&](const bool& a, const bool& b, const bool& c, const bool& d, const bool& e) {
+            heard.push_back({a, b, c, d, e});
+        });
+    EffectSwitches fx;
+    fx.Bloom = false;
+    fx.SetMotionBlur(false);
+    EXPECT_FALSE(PropertiesKeys::GetBoolPrefs(K::MotionBlur, true));
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0], (std::array<bool, 5>{true, true, false, true, false}));
 }
 
 TEST(LobbyRegionTest, DropdownIndicesSkipNoneAndARegionChangeReconnectsAndStoresTheToken) {
