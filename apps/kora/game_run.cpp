@@ -77,6 +77,17 @@ bool GameRun::AddClient(int i) {
         Console::Error("the catalogue (GameData) in " + options_.content + " could not be loaded");
         return false;
     }
+    // Before the lobby scene wakes: its lobby connects by itself, the lobby alone included.
+    net::NetworkSettings settings;
+    settings.appVersion = data->GameVersion;  // the lobby's own connection uses it too: the same rooms
+    settings.connectTimeout = options_.connectTimeout;
+    if (options_.server.empty()) {
+        settings.embedded = embedded_;
+        settings.clock = [this] { return now_; };
+    } else {
+        settings.server = options_.server;
+    }
+    runtime.Service<net::NetworkClient>().SetSettings(settings);
     if (!runtime.scenes().LoadSceneNow(options_.scene)) {
         Console::Error(Format("the lobby scene {0} could not be opened: {1}", options_.scene,
                               runtime.scenes().lastLoadError()));
@@ -86,17 +97,7 @@ bool GameRun::AddClient(int i) {
                       runtime.scenes().activeScene().rootCount()));
     if (options_.mode.empty()) return true;
 
-    net::NetworkSettings settings;
-    settings.appVersion = "1";
-    settings.connectTimeout = options_.connectTimeout;
-    if (options_.server.empty()) {
-        settings.embedded = embedded_;
-        settings.clock = [this] { return now_; };
-    } else {
-        settings.server = options_.server;
-    }
     auto& client = runtime.Service<net::NetworkClient>();
-    client.SetSettings(settings);
     client.SetNickName(Format("Guest {0}", Random::Range(1, 9999)));
     GameObject* holder = runtime.CreateGameObject("MatchJob");
     DontDestroyOnLoad(holder);

@@ -26,6 +26,9 @@ MatchCluster::MatchCluster(int clients, float dt, double latency) : dt_(dt) {
         runtimes_.push_back(std::make_unique<Runtime>(ro));
         Runtime::Scope scope(*runtimes_.back());
         auto& client = runtimes_.back()->Service<net::NetworkClient>();
+        // The lobby in MainMenu connects by itself with the catalogue's version; the cluster's own connection
+        // must see the same rooms, whichever comes first.
+        if (const gx_GameData* data = gx_GameData::Instance()) settings.appVersion = data->GameVersion;
         client.SetSettings(settings);
         client.SetNickName("player" + std::to_string(i));
         runtimes_.back()->scenes().LoadSceneNow("MainMenu");

@@ -75,7 +75,8 @@ TEST(KoraWindow, TheLobbyShowsItsCanvas) {
     if (!VirtualDisplay::Start(&why)) GTEST_SKIP() << "No display server could be started (" << why << ")";
     const std::string shot = ::testing::TempDir() + "kora_lobby_" + std::to_string(getpid()) + ".png";
     const KoraRun r =
-        RunKora("--window 320x180 --fast --seconds 1 --screenshot " + shot + " --screenshot-at 0.5");
+        // After the lobby's opening: a fade from black and its loading screen take the first 3.5 s.
+        RunKora("--window 320x180 --fast --seconds 6 --screenshot " + shot + " --screenshot-at 5");
     ASSERT_EQ(r.code, 0) << r.output;
     render::PngImage picture;
     std::string error;

@@ -22,3 +22,4 @@
 #include "platform/ui/ui_event.h"
 #include "platform/ui/ui_method_registry.h"
 #include "platform/ui/ui_screen.h"
+#include "platform/ui/vertical_layout_group.h"
