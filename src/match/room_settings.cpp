@@ -8,6 +8,7 @@
 #include "core/player_properties.h"
 #include "core/properties_keys.h"
 #include "core/property_values.h"
+#include "lobby/player_settings.h"
 #include "match/game_manager.h"
 #include "match/match_instance.h"
 #include "match/room_menu.h"
@@ -92,13 +93,8 @@ void gx_RoomSettings::GetRoomInfo() {
     if (gx_RoomMenu* menu = RoomMenu.get())
         menu->AutoTeamSelection = PropertyValues::Bool(props, PropertiesKeys::TeamSelectionKey, false);
     MaxKills = PropertyValues::Int(props, PropertiesKeys::RoomMaxKills, MaxKills);
-    QualitySettings::SetQualityLevel(PlayerPrefs::GetInt(PropertiesKeys::Quality, 3));
-    AudioListener::SetVolume(PlayerPrefs::GetFloat(PropertiesKeys::Volume, 1.0f));
-    // 0 off, 1 on, anything else forced on.
-    const int aniso = PlayerPrefs::GetInt(PropertiesKeys::Aniso, 2);
-    QualitySettings::SetAnisotropicFiltering(aniso == 0   ? AnisotropicFiltering::Disable
-                                             : aniso == 1 ? AnisotropicFiltering::Enable
-                                                          : AnisotropicFiltering::ForceEnable);
+    // The stored quality, volume and filtering, checked as the lobby checks them.
+    PlayerSettings::ApplyMatchStart();
 }
 
 RoundStyle gx_RoomSettings::RoomRoundStyle(const net::ValueTable& props) {
