@@ -5,6 +5,7 @@
 #include "match/game_finish.h"
 #include "match/game_manager.h"
 #include "match/room_menu.h"
+#include "match/round_time.h"
 #include "platform/engine/string_format.h"
 #include "platform/net/network_client.h"
 
@@ -77,6 +78,10 @@ void MatchJob::CreateOrJoin() {
         {std::string(PropertiesKeys::WithBotsKey), false}};  // bots are not in this build
     for (std::string_view key : PropertiesKeys::LobbyKeys)
         room.CustomRoomPropertiesForLobby.emplace_back(key);
+    // The match's settings and its round reference are the master's to write; team scores stay open to
+    // every player's compare-and-set.
+    room.MasterClientKeys = room.CustomRoomPropertiesForLobby;
+    room.MasterClientKeys.emplace_back(gx_RoundTime::StartTimeKey);
     Client().CreateRoom(options.roomName, room);
 }
 

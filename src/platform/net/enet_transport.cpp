@@ -26,7 +26,7 @@ ENetPacket* MakePacket(Channel channel, std::span<const uint8_t> bytes) {
 }
 
 DisconnectCause CauseFromData(enet_uint32 data, DisconnectCause fallback) {
-    if (data == 0 || data > static_cast<enet_uint32>(DisconnectCause::RateLimited)) return fallback;
+    if (data == 0 || data > static_cast<enet_uint32>(kLastDisconnectCause)) return fallback;
     return static_cast<DisconnectCause>(data);
 }
 

@@ -32,6 +32,8 @@ const char* ReturnCodeName(ReturnCode code) {
             return "AlreadyInRoom";
         case ReturnCode::NotInRoom:
             return "NotInRoom";
+        case ReturnCode::Timeout:
+            return "Timeout";
     }
     return "Unknown";
 }
@@ -60,6 +62,8 @@ const char* DisconnectCauseName(DisconnectCause cause) {
             return "ProtocolViolation";
         case DisconnectCause::RateLimited:
             return "RateLimited";
+        case DisconnectCause::SendQueueFull:
+            return "SendQueueFull";
     }
     return "Unknown";
 }

@@ -82,6 +82,7 @@ enum class Param : uint8_t {
     MasterClient = 36,
     Actors = 37,
     Rooms = 38,
+    MasterKeys = 39,
 };
 
 constexpr uint8_t Key(Param p) {
@@ -107,6 +108,7 @@ enum class ReturnCode : int32_t {
     CompareFailed = 9,
     AlreadyInRoom = 10,
     NotInRoom = 11,
+    Timeout = 12,  // never on the wire: a client gave up waiting for the answer
 };
 
 const char* ReturnCodeName(ReturnCode code);

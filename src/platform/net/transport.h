@@ -26,7 +26,9 @@ enum class DisconnectCause : uint32_t {
     ConnectFailed = 8,
     ProtocolViolation = 9,  // malformed or invalid input; logged by the service
     RateLimited = 10,
+    SendQueueFull = 11,  // the peer did not take what the service sent it (not acknowledging or too slow)
 };
+constexpr DisconnectCause kLastDisconnectCause = DisconnectCause::SendQueueFull;
 
 const char* DisconnectCauseName(DisconnectCause cause);
 
