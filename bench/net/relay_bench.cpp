@@ -115,18 +115,20 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     ServerProcess process;
-    if (!process.Start(server, {"--quiet", "--max-peers", std::to_string(clients)})) {
+    // Every client comes from 127.0.0.1, so the server's bound on handshakes per address is raised, and the
+    // clients connect in waves that stay within it.
+    constexpr size_t kWave = 512;
+    if (!process.Start(server, {"--quiet", "--max-peers", std::to_string(clients), "--half-open-per-address",
+                                std::to_string(kWave * 2)})) {
         std::fprintf(stderr, "kora-bench-relay: %s\n", process.error().c_str());
         return 1;
     }
 
     // Set-up, single-threaded: connect, greet, create or join, spawn one object each.
     std::vector<Client> all(static_cast<size_t>(clients));
-    for (int i = 0; i < clients; ++i) {
+    for (int i = 0; i < clients; ++i)
         all[i].room = i / roomSize;
-        all[i].transport = CreateEnetClient("127.0.0.1", process.port());
-        all[i].transport->Connect();
-    }
+    size_t started = 0;
     std::vector<TransportEvent> scratch;
     const double setupDeadline = NowSeconds() + 60.0;
     size_t ready = 0;
@@ -137,7 +139,15 @@ int main(int argc, char** argv) {
             return 1;
         }
         ready = 0;
-        for (auto& c : all) {
+        size_t connecting = 0;
+        for (size_t i = 0; i < started; ++i)
+            connecting += !all[i].transport->IsConnected();
+        for (; started < all.size() && connecting < kWave; ++started, ++connecting) {
+            all[started].transport = CreateEnetClient("127.0.0.1", process.port());
+            all[started].transport->Connect();
+        }
+        for (size_t i = 0; i < started; ++i) {
+            Client& c = all[i];
             PollClient(c, scratch, [&](const Message& m) {
                 if (m.code != Code(EventCode::Response)) return;
                 const auto op = static_cast<OpCode>(*m.Get<uint8_t>(Key(Param::OpCode)));
@@ -158,7 +168,7 @@ int main(int argc, char** argv) {
             if (c.helloDone && !c.joined) {
                 c.helloDone = false;  // one request at a time
                 const std::string name = "room-" + std::to_string(c.room);
-                const bool first = (&c - all.data()) % roomSize == 0;
+                const bool first = i % static_cast<size_t>(roomSize) == 0;
                 if (first)
                     Send(c, OpCode::CreateRoom, Message().Set(Key(Param::RoomName), Value(name)));
                 else if (roomCreated[c.room])

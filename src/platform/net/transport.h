@@ -60,6 +60,8 @@ class ServerTransport {
     virtual void Flush() {}
     virtual uint64_t BytesSent() const = 0;
     virtual uint64_t BytesReceived() const = 0;
+    // Descriptors that become readable when traffic arrives, for a loop that waits instead of polling.
+    virtual std::vector<int> Handles() const { return {}; }
 };
 
 class ClientTransport {
