@@ -66,12 +66,28 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 86400));
     app.add_option("--clients", o.clients, "Headless players in this process")->check(CLI::Range(1, 32));
     app.add_option("--server", o.server, "HOST:PORT of a kora-server (default: the embedded service)");
+    // A bad network on the embedded service's links, both ways, for every player.
+    kora::net::LinkConditions link;
+    double latencyMs = 0.0, jitterMs = 0.0, lossPercent = 0.0;
+    app.add_option("--net-latency", latencyMs, "Embedded service: one-way delay of every link, ms")
+        ->check(CLI::Range(0.0, 10000.0));
+    app.add_option("--net-jitter", jitterMs, "Embedded service: extra random delay up to this, ms")
+        ->check(CLI::Range(0.0, 10000.0));
+    app.add_option("--net-loss", lossPercent, "Embedded service: share of unreliable packets lost, percent")
+        ->check(CLI::Range(0.0, 100.0));
     CLI11_PARSE(app, argc, argv);
+    link.latency = latencyMs / 1000.0;
+    link.jitter = jitterMs / 1000.0;
+    link.loss = lossPercent / 100.0;
+    if (!o.server.empty() && (link.latency > 0 || link.jitter > 0 || link.loss > 0))
+        std::fprintf(stderr,
+                     "kora: --net-latency, --net-jitter and --net-loss apply to the embedded service only\n");
 
     // One virtual clock for the frames, the clients and the embedded service, so --fast runs stay in step.
     double now = 0.0;
     auto embedded =
         std::make_shared<kora::net::EmbeddedService>(kora::net::ServiceOptions{}, [&now] { return now; });
+    embedded->network().SetConditions(link);
     auto content = std::make_shared<kora::ContentLibrary>(o.content);
     const int clients = o.mode.empty() ? 1 : o.clients;
     if (clients > 1 && o.roundTime > 0 && o.roundTime <= 30)

@@ -2,6 +2,7 @@
 
 #include "core/game_data.h"
 #include "core/properties_keys.h"
+#include "core/property_values.h"
 #include "match/game_finish.h"
 #include "match/game_manager.h"
 #include "match/room_menu.h"
@@ -136,6 +137,20 @@ void MatchJob::Update() {
                     Format("Result {0}: kills {1}, deaths {2}, score {3}, time {4}, total {5}, coins {6}",
                            Client().NickName(), f.kills, f.deaths, f.score,
                            gx_GameFinish::TimePlayedClock(f.timePlayed), f.total, f.coins));
+                // What this player's client holds of everyone, so runs can check that all clients agree.
+                const net::ValueTable& room = Client().RoomProperties();
+                std::string standings =
+                    Format("teams {0}-{1}", PropertyValues::Int(room, PropertiesKeys::Team1Score),
+                           PropertyValues::Int(room, PropertiesKeys::Team2Score));
+                for (const net::Player& p : Client().PlayerList()) {
+                    const net::ValueTable& t = p.CustomProperties();
+                    standings += Format("; {0} {1} kills {2} deaths {3} score {4}", p.NickName(),
+                                        PropertyValues::String(t, PropertiesKeys::TeamKey).value_or("?"),
+                                        PropertyValues::Int(t, PropertiesKeys::KillsKey),
+                                        PropertyValues::Int(t, PropertiesKeys::DeathsKey),
+                                        PropertyValues::Int(t, PropertiesKeys::ScoreKey));
+                }
+                Debug::Log(Format("Standings seen by {0}: {1}", Client().NickName(), standings));
             }
             if (Time::unscaledTime() - resultAt_ >= options.leaveAfter) {
                 phase_ = Phase::Leaving;

@@ -177,6 +177,17 @@ TEST(RoomClientTest, ServerTimeAgreesAcrossClients) {
     EXPECT_LE(c.client(0).GetPing(), 90);
 }
 
+TEST(RoomClientTest, ASharedServiceRunsOncePerFrameHoweverManyClientsUseIt) {
+    for (int clients : {1, 6}) {
+        Cluster c(clients);
+        ASSERT_TRUE(c.ConnectAll());
+        ASSERT_TRUE(c.Gather("once"));
+        const uint64_t before = c.service().Stats().ticks;
+        c.Step(50);
+        EXPECT_EQ(c.service().Stats().ticks - before, 50u) << clients << " clients";
+    }
+}
+
 TEST(RoomClientTest, UnknownRegionFailsAndDefaultRegionsAreEmbedded) {
     Cluster c(1);
     c.With(0, [](net::NetworkClient& n) {

@@ -134,6 +134,7 @@ Room* Service::RoomOf(const Peer& peer) {
 }
 
 void Service::Tick() {
+    ++stats_.ticks;
     events_.clear();
     transport_.Poll(events_);
     for (auto& ev : events_) {

@@ -45,6 +45,7 @@ struct ServiceOptions {
 struct ServiceStats {
     size_t peers = 0;
     size_t rooms = 0;
+    uint64_t ticks = 0;
     uint64_t messagesReceived = 0;
     uint64_t messagesRelayed = 0;  // deliveries to peers, responses included
     uint64_t peersDropped = 0;     // for bad input, floods or limits
