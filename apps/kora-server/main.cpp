@@ -7,10 +7,14 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "metrics.h"
+#include "metrics_server.h"
 #include "platform/net/enet_transport.h"
 #include "platform/net/service.h"
 
@@ -34,7 +38,7 @@ const char* LevelName(kora::net::LogLevel level) {
 // with peers connected the loop wakes often enough for its timers; without peers only the stop signal
 // matters.
 int IdleWaitMs(const kora::net::Service& service) {
-    return service.Stats().peers > 0 ? 5 : 250;
+    return service.PeerCount() > 0 ? 5 : 250;
 }
 
 }  // namespace
@@ -50,6 +54,7 @@ int main(int argc, char** argv) {
     double idleTimeout = 30.0;
     size_t sendQueueKiB = 4096;
     size_t halfOpenPerAddress = 64;
+    std::string metrics;
     app.set_version_flag("--version", std::string("kora-server ") + KORA_VERSION);
     app.add_option("--bind", bind, "address to listen on");
     app.add_option("--port", port, "UDP port (0 picks a free one)");
@@ -64,6 +69,7 @@ int main(int argc, char** argv) {
     app.add_option("--half-open-per-address", halfOpenPerAddress,
                    "unfinished handshakes per source address; more connect requests are ignored")
         ->check(CLI::Range(size_t{1}, size_t{4096}));
+    app.add_option("--metrics", metrics, "HOST:PORT to serve /metrics (Prometheus text) and /healthz on");
     app.add_flag("--verbose", verbose, "also log debug lines");
     app.add_flag("--quiet", quiet, "only the listening and summary lines, and warnings");
     CLI11_PARSE(app, argc, argv);
@@ -105,6 +111,29 @@ int main(int argc, char** argv) {
     options.maxPeers = maxPeers;
     options.idleTimeout = idleTimeout;
     kora::net::Service service(*transport, options, kora::net::SteadyClock(), log);
+    std::unique_ptr<kora::server::MetricsServer> metricsServer;
+    kora::server::MetricsInput figures;
+    figures.maxPeers = maxPeers;
+    figures.startTime =
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    auto publish = [&] {
+        figures.service = service.Stats();
+        figures.roomPlayers = service.RoomPlayerCounts();
+        figures.transport = kora::net::EnetServerCounters(*transport);
+        figures.wireBytesSent = transport->BytesSent();
+        figures.wireBytesReceived = transport->BytesReceived();
+        metricsServer->Publish(kora::server::RenderMetrics(figures), figures.service.peers < maxPeers);
+    };
+    if (!metrics.empty()) {
+        metricsServer = std::make_unique<kora::server::MetricsServer>();
+        if (!metricsServer->Start(metrics, error)) {
+            std::fprintf(stderr, "kora-server: %s\n", error.c_str());
+            return 1;
+        }
+        publish();
+        std::printf("kora-server metrics on http://%s:%d/metrics\n", metricsServer->host().c_str(),
+                    metricsServer->port());
+    }
     std::printf("kora-server listening on %s:%u\n", bind.c_str(), kora::net::EnetServerPort(*transport));
     std::fflush(stdout);
 
@@ -113,8 +142,20 @@ int main(int argc, char** argv) {
         waitOn.push_back(pollfd{fd, POLLIN, 0});
     waitOn.push_back(pollfd{signals, POLLIN, 0});
     int signal = 0;
+    using Steady = std::chrono::steady_clock;
+    auto nextPublish = Steady::now();
     while (signal == 0) {
+        const auto tickStart = Steady::now();
         service.Tick();
+        if (metricsServer) {
+            const auto tickEnd = Steady::now();
+            figures.ticks.Add(std::chrono::duration<double>(tickEnd - tickStart).count());
+            // A few snapshots a second: scrapes come every few seconds, rendering walks every room.
+            if (tickEnd >= nextPublish) {
+                nextPublish = tickEnd + std::chrono::milliseconds(200);
+                publish();
+            }
+        }
         for (auto& p : waitOn)
             p.revents = 0;
         if (poll(waitOn.data(), waitOn.size(), IdleWaitMs(service)) > 0 && (waitOn.back().revents & POLLIN)) {

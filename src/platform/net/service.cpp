@@ -117,6 +117,20 @@ ServiceStats Service::Stats() const {
     return s;
 }
 
+std::vector<size_t> Service::RoomPlayerCounts() const {
+    std::vector<size_t> out;
+    out.reserve(rooms_.size());
+    for (const auto& [name, room] : rooms_)
+        out.push_back(room.actors.size());
+    return out;
+}
+
+void Service::CountOut(uint8_t code, size_t bytes, size_t copies) {
+    const size_t at = code < stats_.messagesOut.size() ? code : 0;
+    stats_.messagesOut[at] += copies;
+    stats_.bytesOut[at] += bytes * copies;
+}
+
 const Room* Service::FindRoom(const std::string& name) const {
     auto it = rooms_.find(name);
     return it == rooms_.end() ? nullptr : &it->second;
@@ -227,6 +241,10 @@ void Service::OnReceived(PeerId id, Channel channel, std::span<const uint8_t> by
         return;
     }
     auto decoded = DecodeMessage(bytes, options_.limits);
+    const uint8_t code =
+        decoded.ok() && decoded.value.code < stats_.messagesIn.size() ? decoded.value.code : 0;
+    ++stats_.messagesIn[code];
+    stats_.bytesIn[code] += bytes.size();
     if (!decoded.ok()) {
         Drop(id, DisconnectCause::ProtocolViolation, decoded.error);
         return;
@@ -1033,15 +1051,19 @@ void Service::SendTo(PeerId id, Channel channel, const Message& message) {
     if (!Encode(message)) return;
     transport_.Send(id, channel, buffer_);
     ++stats_.messagesRelayed;
+    CountOut(message.code, buffer_.size(), 1);
 }
 
 void Service::Broadcast(const Room& room, Channel channel, const Message& message, int32_t except) {
     if (!Encode(message)) return;
+    size_t copies = 0;
     for (const auto& a : room.actors) {
         if (a.number == except) continue;
         transport_.Send(a.peer, channel, buffer_);
-        ++stats_.messagesRelayed;
+        ++copies;
     }
+    stats_.messagesRelayed += copies;
+    CountOut(message.code, buffer_.size(), copies);
 }
 
 void Service::SendToActor(const Room& room, int32_t actor, Channel channel, const Message& message) {

@@ -52,6 +52,12 @@ struct ServiceStats {
     uint64_t writesRefused = 0;    // property writes over a byte budget or to a master key by another actor
     uint64_t cacheRefused = 0;     // cached events, buffered calls or instantiations over a cache bound
     uint64_t joinsRefused = 0;     // joins whose response would not fit a message
+    // Messages and their encoded bytes by operation (in) and event (out), indexed by code; 0 holds what had
+    // an unknown code or could not be decoded.
+    std::array<uint64_t, 17> messagesIn{};
+    std::array<uint64_t, 17> bytesIn{};
+    std::array<uint64_t, 15> messagesOut{};
+    std::array<uint64_t, 15> bytesOut{};
     // Disconnects by cause, the peers' own leaves included.
     std::array<uint64_t, static_cast<size_t>(kLastDisconnectCause) + 1> disconnects{};
 };
@@ -68,7 +74,10 @@ class Service {
     // Service clock, seconds.
     double Now() const { return clock_(); }
     ServiceStats Stats() const;
+    size_t PeerCount() const { return peers_.size(); }
     const Room* FindRoom(const std::string& name) const;
+    // Players of every room, in no particular order.
+    std::vector<size_t> RoomPlayerCounts() const;
 
   private:
     struct Peer {
@@ -124,6 +133,7 @@ class Service {
     // Encodes into buffer_; false (and logged) when the result is over the message limit.
     bool Encode(const Message& message);
     void SendTo(PeerId id, Channel channel, const Message& message);
+    void CountOut(uint8_t code, size_t bytes, size_t copies);
     // Sends to the room's actors; `except` 0 sends to all.
     void Broadcast(const Room& room, Channel channel, const Message& message, int32_t except);
     void SendToActor(const Room& room, int32_t actor, Channel channel, const Message& message);
