@@ -169,6 +169,25 @@ class EnetServer final : public ServerTransport {
         if (box->queued > options_.maxQueuedBytes) Overflow(peer);
     }
 
+    void SendToMany(std::span<const PeerId> peers, Channel channel, std::span<const uint8_t> bytes) override {
+        // Reliable packets count against their peer's queue bound, so each peer gets its own.
+        if (channel == Channel::Reliable || peers.size() < 2) {
+            for (PeerId p : peers)
+                Send(p, channel, bytes);
+            return;
+        }
+        Servicing scope(this);
+        ENetPacket* packet = MakePacket(channel, bytes);
+        if (!packet) return;
+        for (PeerId p : peers) {
+            auto it = peers_.find(p);
+            if (it != peers_.end())
+                enet_peer_send(it->second->peer, static_cast<enet_uint8>(channel), packet);
+        }
+        // ENet holds a reference per queued send; a packet no peer took is ours to free.
+        if (packet->referenceCount == 0) enet_packet_destroy(packet);
+    }
+
     void Disconnect(PeerId peer, DisconnectCause cause) override {
         auto it = peers_.find(peer);
         if (it == peers_.end()) return;

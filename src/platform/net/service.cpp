@@ -1056,12 +1056,11 @@ void Service::SendTo(PeerId id, Channel channel, const Message& message) {
 
 void Service::Broadcast(const Room& room, Channel channel, const Message& message, int32_t except) {
     if (!Encode(message)) return;
-    size_t copies = 0;
-    for (const auto& a : room.actors) {
-        if (a.number == except) continue;
-        transport_.Send(a.peer, channel, buffer_);
-        ++copies;
-    }
+    recipients_.clear();
+    for (const auto& a : room.actors)
+        if (a.number != except) recipients_.push_back(a.peer);
+    transport_.SendToMany(recipients_, channel, buffer_);
+    const size_t copies = recipients_.size();
     stats_.messagesRelayed += copies;
     CountOut(message.code, buffer_.size(), copies);
 }

@@ -159,6 +159,7 @@ class Service {
     std::vector<TransportEvent> events_;
     std::vector<uint8_t> buffer_;
     std::vector<uint8_t> scratch_;
+    std::vector<PeerId> recipients_;
     double nextSweep_ = 0.0;
     ServiceStats stats_;
 };

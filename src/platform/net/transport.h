@@ -55,6 +55,11 @@ class ServerTransport {
     // Appends what arrived since the last call, in arrival order.
     virtual void Poll(std::vector<TransportEvent>& events) = 0;
     virtual void Send(PeerId peer, Channel channel, std::span<const uint8_t> bytes) = 0;
+    // The same bytes to several peers; a transport may share one packet between them.
+    virtual void SendToMany(std::span<const PeerId> peers, Channel channel, std::span<const uint8_t> bytes) {
+        for (PeerId p : peers)
+            Send(p, channel, bytes);
+    }
     // No Disconnected event follows for a peer the service dropped itself.
     virtual void Disconnect(PeerId peer, DisconnectCause cause) = 0;
     virtual void Flush() {}
