@@ -7,7 +7,8 @@ for exe in $(find "$build/bench" -maxdepth 3 -type f -executable -name 'kora-ben
   echo "== $(basename "$exe")"
   case "$(basename "$exe")" in
     kora-bench-relay) "$exe" --clients 100 --room-size 10 --seconds 10 || status=1
-                      "$exe" --clients 1000 --room-size 10 --seconds 10 || status=1 ;;
+                      "$exe" --clients 1000 --room-size 10 --seconds 10 || status=1
+                      "$exe" --clients 2000 --room-size 10 --seconds 10 || status=1 ;;
     *) "$exe" || status=1 ;;
   esac
 done

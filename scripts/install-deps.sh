@@ -8,6 +8,8 @@ packages=(
   libglm-dev libbullet-dev librecast-dev libenet-dev libmsgpack-cxx-dev
   libsqlite3-dev libsodium-dev nlohmann-json3-dev libspdlog-dev libcli11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # The server's metrics endpoint.
+  libcpp-httplib-dev
   # The window: SDL2, GL ES / EGL headers, the GUI library's font atlas, PNG, the UI font; Xvfb and Mesa's
   # software drivers let the window tests run on machines without a screen.
   libsdl2-dev libgles-dev libegl-dev libimgui-dev libstb-dev libpng-dev fonts-dejavu-core

@@ -1,12 +1,20 @@
 // kora-server: the room service on UDP. One line when listening, one per join and leave, a summary on exit.
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
-#include <ctime>
+#include <memory>
 #include <string>
+#include <vector>
 
+#include "metrics.h"
+#include "metrics_server.h"
 #include "platform/net/enet_transport.h"
 #include "platform/net/service.h"
 
@@ -26,6 +34,13 @@ const char* LevelName(kora::net::LogLevel level) {
     return "?";
 }
 
+// How long the loop may sleep when nothing arrives: ENet resends and pings from inside its service call, so
+// with peers connected the loop wakes often enough for its timers; without peers only the stop signal
+// matters.
+int IdleWaitMs(const kora::net::Service& service) {
+    return service.PeerCount() > 0 ? 5 : 250;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -36,24 +51,56 @@ int main(int argc, char** argv) {
     std::string appId;
     bool verbose = false;
     bool quiet = false;
+    double idleTimeout = 30.0;
+    size_t sendQueueKiB = 4096;
+    size_t halfOpenPerAddress = 64;
+    std::string metrics;
+    app.set_version_flag("--version", std::string("kora-server ") + KORA_VERSION);
     app.add_option("--bind", bind, "address to listen on");
     app.add_option("--port", port, "UDP port (0 picks a free one)");
     app.add_option("--max-peers", maxPeers, "peers beyond this are refused with MaxCcuReached")
         ->check(CLI::Range(size_t{1}, size_t{4000}));
     app.add_option("--app-id", appId, "refuse clients with another application id");
+    app.add_option("--idle-timeout", idleTimeout, "seconds a greeted peer may send nothing")
+        ->check(CLI::Range(1.0, 3600.0));
+    app.add_option("--send-queue-kib", sendQueueKiB,
+                   "unacknowledged reliable KiB per peer before it is dropped with SendQueueFull")
+        ->check(CLI::Range(size_t{64}, size_t{1024 * 1024}));
+    app.add_option("--half-open-per-address", halfOpenPerAddress,
+                   "unfinished handshakes per source address; more connect requests are ignored")
+        ->check(CLI::Range(size_t{1}, size_t{4096}));
+    app.add_option("--metrics", metrics, "HOST:PORT to serve /metrics (Prometheus text) and /healthz on");
     app.add_flag("--verbose", verbose, "also log debug lines");
     app.add_flag("--quiet", quiet, "only the listening and summary lines, and warnings");
     CLI11_PARSE(app, argc, argv);
 
-    // Signals are taken synchronously in the loop, which also paces it.
+    const kora::net::LogSink log = [verbose, quiet](kora::net::LogLevel level, const std::string& line) {
+        if (level == kora::net::LogLevel::Debug && !verbose) return;
+        if (level == kora::net::LogLevel::Info && quiet) return;
+        std::printf("%s: %s\n", LevelName(level), line.c_str());
+        std::fflush(stdout);
+    };
+
+    // Stop signals arrive as a readable descriptor, so the loop waits on them together with the socket.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
+    const int signals = signalfd(-1, &stopSignals, SFD_CLOEXEC);
+    if (signals < 0) {
+        std::perror("kora-server: signalfd");
+        return 1;
+    }
 
     std::string error;
-    kora::net::EnetServerOptions transportOptions{bind, port, maxPeers};
+    kora::net::EnetServerOptions transportOptions;
+    transportOptions.bind = bind;
+    transportOptions.port = port;
+    transportOptions.maxPeers = maxPeers;
+    transportOptions.maxQueuedBytes = sendQueueKiB * 1024;
+    transportOptions.maxHalfOpenPerAddress = halfOpenPerAddress;
+    transportOptions.log = log;
     auto transport = kora::net::CreateEnetServer(transportOptions, error);
     if (!transport) {
         std::fprintf(stderr, "kora-server: %s\n", error.c_str());
@@ -62,30 +109,76 @@ int main(int argc, char** argv) {
     kora::net::ServiceOptions options;
     options.appId = appId;
     options.maxPeers = maxPeers;
-    kora::net::Service service(*transport, options, kora::net::SteadyClock(),
-                               [verbose, quiet](kora::net::LogLevel level, const std::string& line) {
-                                   if (level == kora::net::LogLevel::Debug && !verbose) return;
-                                   if (level == kora::net::LogLevel::Info && quiet) return;
-                                   std::printf("%s: %s\n", LevelName(level), line.c_str());
-                                   std::fflush(stdout);
-                               });
+    options.idleTimeout = idleTimeout;
+    kora::net::Service service(*transport, options, kora::net::SteadyClock(), log);
+    std::unique_ptr<kora::server::MetricsServer> metricsServer;
+    kora::server::MetricsInput figures;
+    figures.maxPeers = maxPeers;
+    figures.startTime =
+        std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+    auto publish = [&] {
+        figures.service = service.Stats();
+        figures.roomPlayers = service.RoomPlayerCounts();
+        figures.transport = kora::net::EnetServerCounters(*transport);
+        figures.wireBytesSent = transport->BytesSent();
+        figures.wireBytesReceived = transport->BytesReceived();
+        metricsServer->Publish(kora::server::RenderMetrics(figures), figures.service.peers < maxPeers);
+    };
+    if (!metrics.empty()) {
+        metricsServer = std::make_unique<kora::server::MetricsServer>();
+        if (!metricsServer->Start(metrics, error)) {
+            std::fprintf(stderr, "kora-server: %s\n", error.c_str());
+            return 1;
+        }
+        publish();
+        std::printf("kora-server metrics on http://%s:%d/metrics\n", metricsServer->host().c_str(),
+                    metricsServer->port());
+    }
     std::printf("kora-server listening on %s:%u\n", bind.c_str(), kora::net::EnetServerPort(*transport));
     std::fflush(stdout);
 
-    const timespec tick{0, 1'000'000};
+    std::vector<pollfd> waitOn;
+    for (int fd : transport->Handles())
+        waitOn.push_back(pollfd{fd, POLLIN, 0});
+    waitOn.push_back(pollfd{signals, POLLIN, 0});
     int signal = 0;
-    while (signal <= 0) {
+    using Steady = std::chrono::steady_clock;
+    auto nextPublish = Steady::now();
+    while (signal == 0) {
+        const auto tickStart = Steady::now();
         service.Tick();
-        signal = sigtimedwait(&stopSignals, nullptr, &tick);
+        if (metricsServer) {
+            const auto tickEnd = Steady::now();
+            figures.ticks.Add(std::chrono::duration<double>(tickEnd - tickStart).count());
+            // A few snapshots a second: scrapes come every few seconds, rendering walks every room.
+            if (tickEnd >= nextPublish) {
+                nextPublish = tickEnd + std::chrono::milliseconds(200);
+                publish();
+            }
+        }
+        for (auto& p : waitOn)
+            p.revents = 0;
+        if (poll(waitOn.data(), waitOn.size(), IdleWaitMs(service)) > 0 && (waitOn.back().revents & POLLIN)) {
+            signalfd_siginfo info{};
+            if (read(signals, &info, sizeof info) == sizeof info) signal = static_cast<int>(info.ssi_signo);
+        }
     }
+    close(signals);
     const auto stats = service.Stats();
+    const auto transportStats = kora::net::EnetServerCounters(*transport);
     std::printf(
         "kora-server stopped (%s): peers %zu, rooms %zu, messages received %llu, messages relayed %llu, "
-        "peers dropped %llu\n",
+        "peers dropped %llu, writes refused %llu, cache refused %llu, handshakes reset %llu, connects "
+        "ignored "
+        "%llu\n",
         signal == SIGINT ? "SIGINT" : "SIGTERM", stats.peers, stats.rooms,
         static_cast<unsigned long long>(stats.messagesReceived),
         static_cast<unsigned long long>(stats.messagesRelayed),
-        static_cast<unsigned long long>(stats.peersDropped));
+        static_cast<unsigned long long>(stats.peersDropped),
+        static_cast<unsigned long long>(stats.writesRefused),
+        static_cast<unsigned long long>(stats.cacheRefused),
+        static_cast<unsigned long long>(transportStats.handshakesTimedOut),
+        static_cast<unsigned long long>(transportStats.connectsIgnored));
     std::fflush(stdout);
     return 0;
 }

@@ -111,6 +111,13 @@ std::optional<int> CommandLine::Parse(int argc, char** argv, const CatalogueChoi
     app.add_option("--suicide-at", o.suicideAt,
                    "Each player takes its own life once, this many seconds into play (-1: never)")
         ->check(Seconds(-1, 86400, "-1 or seconds up to 86400"));
+    app.add_option("--net-latency", o.netLatencyMs, "Embedded service: one-way delay of every link, ms")
+        ->check(Seconds(0, 10000, "MS in [0 - 10000]"));
+    app.add_option("--net-jitter", o.netJitterMs, "Embedded service: extra random delay up to this, ms")
+        ->check(Seconds(0, 10000, "MS in [0 - 10000]"));
+    app.add_option("--net-loss", o.netLossPercent,
+                   "Embedded service: share of unreliable packets lost, percent")
+        ->check(Seconds(0, 100, "PERCENT in [0 - 100]"));
     app.add_option("--connect-timeout", o.connectTimeout, "Give up connecting after this many seconds")
         ->check(Seconds(0.1, 600, "SECONDS in [0.1 - 600]"));
     try {
@@ -125,6 +132,10 @@ std::optional<int> CommandLine::Parse(int argc, char** argv, const CatalogueChoi
     };
     if (o.headless && !o.window.screenshot.empty())
         return refuse("--screenshot pictures the window; it cannot be used with --headless");
+    if (!o.server.empty() && (o.netLatencyMs > 0 || o.netJitterMs > 0 || o.netLossPercent > 0))
+        return refuse(
+            "--net-latency, --net-jitter and --net-loss shape the embedded service's links; a "
+            "kora-server's network is the real one");
     if (o.fast && !o.server.empty())
         return refuse(
             "--fast cannot be used with --server: a server's clock runs in real time, so the frames must "

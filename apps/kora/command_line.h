@@ -36,6 +36,8 @@ struct KoraOptions {
     std::string server;
     double connectTimeout = 5.0;
     double suicideAt = -1;  // seconds of play; negative: never
+    // A bad network on every link of the embedded service, both ways.
+    double netLatencyMs = 0, netJitterMs = 0, netLossPercent = 0;
 };
 
 // What the catalogue offers the command line: modes (code and the catalogue's ModeName) and map names.

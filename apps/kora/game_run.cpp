@@ -43,6 +43,11 @@ int GameRun::Run() {
 
 bool GameRun::Open() {
     embedded_ = std::make_shared<net::EmbeddedService>(net::ServiceOptions{}, [this] { return now_; });
+    net::LinkConditions link;
+    link.latency = options_.netLatencyMs / 1000.0;
+    link.jitter = options_.netJitterMs / 1000.0;
+    link.loss = options_.netLossPercent / 100.0;
+    embedded_->network().SetConditions(link);
     const int clients = options_.mode.empty() ? 1 : options_.clients;
     for (int i = 0; i < clients; ++i) {
         if (!AddClient(i)) return false;

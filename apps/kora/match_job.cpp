@@ -4,10 +4,12 @@
 #include "core/match_types.h"
 #include "core/player_properties.h"
 #include "core/properties_keys.h"
+#include "core/property_values.h"
 #include "match/game_finish.h"
 #include "match/game_manager.h"
 #include "match/room_menu.h"
 #include "match/room_settings.h"
+#include "match/round_time.h"
 #include "platform/engine/string_format.h"
 #include "platform/net/network_client.h"
 #include "player/player_damage_manager.h"
@@ -111,6 +113,10 @@ void MatchJob::CreateOrJoin() {
         {std::string(PropertiesKeys::WithBotsKey), false}};  // bots are not in this build
     for (std::string_view key : PropertiesKeys::LobbyKeys)
         room.CustomRoomPropertiesForLobby.emplace_back(key);
+    // The match's settings and its round reference are the master's to write; team scores stay open to
+    // every player's compare-and-set.
+    room.MasterClientKeys = room.CustomRoomPropertiesForLobby;
+    room.MasterClientKeys.emplace_back(gx_RoundTime::StartTimeKey);
     Client().CreateRoom(options.roomName, room);
 }
 
@@ -180,6 +186,18 @@ void MatchJob::ReadResult() {
     const net::ValueTable& room = Client().RoomProperties();
     result_.team1Score = PlayerProperties::GetRoomScore(room, Team::Delta);
     result_.team2Score = PlayerProperties::GetRoomScore(room, Team::Recon);
+    // What this player's client holds of everyone, so runs can check that all clients agree.
+    std::string standings = Format("teams {0}-{1}", PropertyValues::Int(room, PropertiesKeys::Team1Score),
+                                   PropertyValues::Int(room, PropertiesKeys::Team2Score));
+    for (const net::Player& p : Client().PlayerList()) {
+        const net::ValueTable& t = p.CustomProperties();
+        standings += Format("; {0} {1} kills {2} deaths {3} score {4}", p.NickName(),
+                            PropertyValues::String(t, PropertiesKeys::TeamKey).value_or("?"),
+                            PropertyValues::Int(t, PropertiesKeys::KillsKey),
+                            PropertyValues::Int(t, PropertiesKeys::DeathsKey),
+                            PropertyValues::Int(t, PropertiesKeys::ScoreKey));
+    }
+    Debug::Log(Format("Standings seen by {0}: {1}", Client().NickName(), standings));
 }
 
 void MatchJob::Play() {

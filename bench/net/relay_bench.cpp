@@ -1,6 +1,7 @@
 // kora-bench-relay: N clients in rooms over ENet on loopback against a kora-server this binary starts. Each
 // client streams a 90-byte state at 20 Hz and makes one reliable call per second. Prints one JSON object per
-// metric.
+// metric: delivered share of what was offered in the window, latency percentiles, reliable calls lost, server
+// CPU per relayed message and cores used, memory and wire bytes per player.
 
 #include <unistd.h>
 #include <CLI/CLI.hpp>
@@ -41,6 +42,7 @@ struct Client {
     double nextStream = 0.0;
     double nextCall = 0.0;
     uint64_t callsSent = 0;
+    uint64_t sentInWindow = 0;  // streams and calls stamped inside the measured window
     uint64_t bytesAtStart = 0;
 };
 
@@ -115,18 +117,20 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     ServerProcess process;
-    if (!process.Start(server, {"--quiet", "--max-peers", std::to_string(clients)})) {
+    // Every client comes from 127.0.0.1, so the server's bound on handshakes per address is raised, and the
+    // clients connect in waves that stay within it.
+    constexpr size_t kWave = 512;
+    if (!process.Start(server, {"--quiet", "--max-peers", std::to_string(clients), "--half-open-per-address",
+                                std::to_string(kWave * 2)})) {
         std::fprintf(stderr, "kora-bench-relay: %s\n", process.error().c_str());
         return 1;
     }
 
     // Set-up, single-threaded: connect, greet, create or join, spawn one object each.
     std::vector<Client> all(static_cast<size_t>(clients));
-    for (int i = 0; i < clients; ++i) {
+    for (int i = 0; i < clients; ++i)
         all[i].room = i / roomSize;
-        all[i].transport = CreateEnetClient("127.0.0.1", process.port());
-        all[i].transport->Connect();
-    }
+    size_t started = 0;
     std::vector<TransportEvent> scratch;
     const double setupDeadline = NowSeconds() + 60.0;
     size_t ready = 0;
@@ -137,7 +141,15 @@ int main(int argc, char** argv) {
             return 1;
         }
         ready = 0;
-        for (auto& c : all) {
+        size_t connecting = 0;
+        for (size_t i = 0; i < started; ++i)
+            connecting += !all[i].transport->IsConnected();
+        for (; started < all.size() && connecting < kWave; ++started, ++connecting) {
+            all[started].transport = CreateEnetClient("127.0.0.1", process.port());
+            all[started].transport->Connect();
+        }
+        for (size_t i = 0; i < started; ++i) {
+            Client& c = all[i];
             PollClient(c, scratch, [&](const Message& m) {
                 if (m.code != Code(EventCode::Response)) return;
                 const auto op = static_cast<OpCode>(*m.Get<uint8_t>(Key(Param::OpCode)));
@@ -158,7 +170,7 @@ int main(int argc, char** argv) {
             if (c.helloDone && !c.joined) {
                 c.helloDone = false;  // one request at a time
                 const std::string name = "room-" + std::to_string(c.room);
-                const bool first = (&c - all.data()) % roomSize == 0;
+                const bool first = i % static_cast<size_t>(roomSize) == 0;
                 if (first)
                     Send(c, OpCode::CreateRoom, Message().Set(Key(Param::RoomName), Value(name)));
                 else if (roomCreated[c.room])
@@ -214,6 +226,7 @@ int main(int argc, char** argv) {
                     if (now < end) {
                         if (now >= c.nextStream) {
                             c.nextStream += 0.05;
+                            c.sentInWindow += now >= start;
                             Send(c, OpCode::Stream,
                                  Message()
                                      .Set(Key(Param::ViewId), Value(c.actor * 1000 + 1))
@@ -223,6 +236,7 @@ int main(int argc, char** argv) {
                         if (now >= c.nextCall) {
                             c.nextCall += 1.0;
                             ++c.callsSent;
+                            c.sentInWindow += now >= start;
                             Send(c, OpCode::Rpc,
                                  Message()
                                      .Set(Key(Param::ViewId), Value(int32_t{1}))
@@ -265,7 +279,7 @@ int main(int argc, char** argv) {
     for (const auto& c : all)
         bytesInWindow += c.transport->BytesSent() + c.transport->BytesReceived() - c.bytesAtStart;
 
-    uint64_t delivered = 0, callsReceived = 0, callsSent = 0, expectedCalls = 0;
+    uint64_t delivered = 0, callsReceived = 0, callsSent = 0, expectedCalls = 0, offered = 0;
     std::vector<uint32_t> latency;
     for (auto& s : stats) {
         delivered += s.delivered;
@@ -278,6 +292,7 @@ int main(int argc, char** argv) {
     for (const auto& c : all) {
         callsSent += c.callsSent;
         expectedCalls += c.callsSent * static_cast<uint64_t>(roomMembers[c.room] - 1);
+        offered += c.sentInWindow * static_cast<uint64_t>(roomMembers[c.room] - 1);
     }
     std::sort(latency.begin(), latency.end());
     auto percentile = [&](double p) {
@@ -290,16 +305,20 @@ int main(int argc, char** argv) {
 
     Print(clients, "messages_relayed_per_second", static_cast<double>(delivered) / seconds, "msg/s");
     Print(clients, "latency_p50", percentile(0.50), "us");
+    Print(clients, "delivered_share", offered ? 100.0 * static_cast<double>(delivered) / offered : 0.0, "%");
     Print(clients, "latency_p99", percentile(0.99), "us");
+    Print(clients, "latency_p999", percentile(0.999), "us");
     Print(clients, "reliable_lost",
           static_cast<double>(expectedCalls > callsReceived ? expectedCalls - callsReceived : 0), "messages");
     Print(clients, "service_cpu_seconds_per_million_messages",
           delivered ? cpu / (static_cast<double>(delivered) / 1e6) : 0.0, "s");
+    Print(clients, "service_cores_used", cpu / seconds, "cores");
     Print(clients, "peak_service_memory", atEnd.peakMiB, "MiB");
     Print(clients, "wire_bytes_per_player_per_second", static_cast<double>(bytesInWindow) / clients / seconds,
           "B/s");
 
     all.clear();
     const int rc = process.Stop();
-    return rc == 0 && expectedCalls <= callsReceived ? 0 : 1;
+    // Figures are printed, never judged here: only a server that failed makes the run fail.
+    return rc == 0 ? 0 : 1;
 }

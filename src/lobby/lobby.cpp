@@ -664,6 +664,10 @@ void gx_Lobby::CreateRoomNamed(const std::string& name, const net::RoomOptions& 
     net::RoomOptions options = base;
     for (std::string_view key : PropertiesKeys::LobbyKeys)
         options.CustomRoomPropertiesForLobby.emplace_back(key);
+    // The match's settings and its round reference (the round clock's "RoomTime") are the master's to write;
+    // team scores stay open to every player's compare-and-set.
+    options.MasterClientKeys = options.CustomRoomPropertiesForLobby;
+    options.MasterClientKeys.emplace_back("RoomTime");
     joinRequested_ = true;
     Client().CreateRoom(name, options);
     ShowFade();

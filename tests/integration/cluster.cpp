@@ -17,7 +17,10 @@ Cluster::Cluster(int clients, Options options) : options_(std::move(options)) {
         settings.server = options_.server;
     } else if (options_.udp) {
         std::string error;
-        udpTransport_ = net::CreateEnetServer({"127.0.0.1", 0, 64}, error);
+        net::EnetServerOptions transport;
+        transport.port = 0;
+        transport.maxPeers = 64;
+        udpTransport_ = net::CreateEnetServer(transport, error);
         if (!udpTransport_) throw std::runtime_error(error);
         udpService_ = std::make_unique<net::Service>(*udpTransport_, options_.service);
         service_ = udpService_.get();

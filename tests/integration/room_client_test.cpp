@@ -181,6 +181,35 @@ TEST(RoomClientTest, ServerTimeAgreesAcrossClients) {
     EXPECT_LE(c.client(0).GetPing(), 90);
 }
 
+TEST(RoomClientTest, ASharedServiceRunsOncePerFrameHoweverManyClientsUseIt) {
+    for (int clients : {1, 6}) {
+        Cluster c(clients);
+        ASSERT_TRUE(c.ConnectAll());
+        ASSERT_TRUE(c.Gather("once"));
+        const uint64_t before = c.service().Stats().ticks;
+        c.Step(50);
+        EXPECT_EQ(c.service().Stats().ticks - before, 50u) << clients << " clients";
+    }
+}
+
+TEST(RoomClientTest, AJoinWithoutAnswerGivesUpAndALateSeatIsLeftAgain) {
+    Cluster c(2);
+    ASSERT_TRUE(c.ConnectAll());
+    ASSERT_TRUE(c.Create(0, "slow"));
+    // Six seconds each way: the answer comes after the client's ten-second join timeout.
+    c.loopback()->SetConditions({6.0, 0.0, 0.0});
+    c.With(1, [](net::NetworkClient& n) { n.JoinRoom("slow"); });
+    ASSERT_TRUE(c.StepUntil([&] { return c.recorder(1).Count("joinFailed:Timeout") == 1; }, 11 * 60));
+    EXPECT_EQ(c.client(1).State(), net::ClientState::ConnectedToMaster);
+    // The service seated it meanwhile; the late answer makes it leave again, without callbacks.
+    ASSERT_TRUE(c.StepUntil([&] { return c.service().FindRoom("slow")->actors.size() == 2; }, 10 * 60));
+    ASSERT_TRUE(c.StepUntil([&] { return c.service().FindRoom("slow")->actors.size() == 1; }, 20 * 60));
+    c.Step(13 * 60);
+    EXPECT_EQ(c.recorder(1).Count("joined"), 0u);
+    EXPECT_EQ(c.recorder(1).Count("left"), 0u);
+    EXPECT_FALSE(c.client(1).InRoom());
+}
+
 TEST(RoomClientTest, UnknownRegionFailsAndDefaultRegionsAreEmbedded) {
     Cluster c(1);
     c.With(0, [](net::NetworkClient& n) {

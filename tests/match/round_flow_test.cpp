@@ -116,7 +116,8 @@ TEST(RoundClock, ExpiredClockInsideTheFirstSevenSecondsRestartsTheRound) {
     EXPECT_FLOAT_EQ(c.clock(1).m_Reference, c.clock(0).m_Reference);
     // The restarted round runs out after the first seven seconds and ends.
     EXPECT_TRUE(c.StepUntil([&] { return c.clock(0).isFinish && c.clock(1).isFinish; }, 400));
-    EXPECT_EQ(c.gm(1).GameMatchState, MatchState::Finishing);
+    // The master's match state reaches the other player with the next frame's relay.
+    EXPECT_TRUE(c.StepUntil([&] { return c.gm(1).GameMatchState == MatchState::Finishing; }, 2));
 }
 
 TEST(RoomSettings, KillLimitEndsATeamRoundAndBothMirrorsFollowOneChange) {

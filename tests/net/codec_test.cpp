@@ -88,6 +88,32 @@ TEST(CodecTest, LimitsAreEnforced) {
     EXPECT_FALSE(DecodeValue(big, limits).ok());
 }
 
+TEST(CodecTest, StringsAndKeysMustBeUtf8) {
+    struct Case {
+        const char* what;
+        std::string text;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"ascii", "Harbor", true},
+        {"two, three and four bytes", "\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xaf", true},
+        {"lone continuation", "a\x80", false},
+        {"overlong slash", "\xc0\xaf", false},
+        {"overlong three bytes", "\xe0\x80\xaf", false},
+        {"surrogate", "\xed\xa0\x80", false},
+        {"past U+10FFFF", "\xf4\x90\x80\x80", false},
+        {"truncated", "\xe2\x82", false},
+        {"bad continuation", "\xe2\x28\xa1", false},
+    };
+    for (const auto& tc : cases) {
+        for (const Value& v : {Value(tc.text), Value(ValueTable{{tc.text, Value(1)}})}) {
+            std::vector<uint8_t> bytes;
+            EncodeValue(v, bytes);
+            EXPECT_EQ(DecodeValue(bytes).ok(), tc.ok) << tc.what;
+        }
+    }
+}
+
 TEST(CodecTest, DuplicateKeysAreRejected) {
     // {"a": 1, "a": 2} and a message with parameter 1 twice.
     const std::vector<uint8_t> table = {0x82, 0xa1, 'a', 0x01, 0xa1, 'a', 0x02};

@@ -64,6 +64,7 @@ class RawClient {
     bool disconnected = false;
     DisconnectCause cause = DisconnectCause::None;
     int32_t actor = 0;
+    bool paused = false;  // a fixture that polls every client skips this one (a peer that stops reading)
 
   private:
     std::unique_ptr<ClientTransport> transport_;

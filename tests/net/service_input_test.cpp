@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <random>
 #include <set>
 
@@ -273,14 +274,12 @@ TEST_F(AdmissionTest, RoomClosedAndCreatedAgainWithinATickStaysListed) {
     Step();
     ASSERT_EQ(b.Result(OpCode::CreateRoom), ReturnCode::Ok);
     // The watcher's last word on the room must list it.
-    // Keep the messages alive: the entry found points into them.
-    const auto updates = watcher.All(EventCode::RoomListUpdate);
-    const ValueTable* last = nullptr;
-    for (const auto& m : updates)
+    std::optional<ValueTable> last;
+    for (const auto& m : watcher.All(EventCode::RoomListUpdate))
         for (const auto& entry : *m.Get<ValueArray>(Key(Param::Rooms)))
             if (*entry.As<ValueTable>()->at("name").As<std::string>() == "room")
-                last = entry.As<ValueTable>();
-    ASSERT_NE(last, nullptr);
+                last = *entry.As<ValueTable>();
+    ASSERT_TRUE(last.has_value());
     EXPECT_FALSE(last->count("removed"));
 }
 

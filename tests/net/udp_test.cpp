@@ -2,46 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <functional>
-#include <thread>
-
-#include "platform/net/enet_transport.h"
-#include "platform/net/server_process.h"
-#include "raw_client.h"
+#include "udp_fixture.h"
 
 namespace kora::net::test {
 namespace {
-
-class UdpTest : public ::testing::Test {
-  protected:
-    void SetUp() override { ASSERT_TRUE(server_.Start(KORA_SERVER_EXE)) << server_.error(); }
-
-    RawClient& Client() {
-        clients_.push_back(std::make_unique<RawClient>(CreateEnetClient("127.0.0.1", server_.port())));
-        return *clients_.back();
-    }
-    // Polls every client until `done` holds; the bound only keeps a broken run from hanging.
-    bool PollUntil(const std::function<bool()>& done) {
-        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!done()) {
-            if (std::chrono::steady_clock::now() > giveUp) return false;
-            for (auto& c : clients_)
-                c->Poll();
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return true;
-    }
-    bool Hello(RawClient& c, const std::string& nick) {
-        if (!PollUntil([&] { return c.IsConnected(); })) return false;
-        c.Send(OpCode::Hello,
-               Message().Set(Key(Param::NickName), Value(nick)).Set(Key(Param::AppVersion), Value("1")));
-        return PollUntil([&] { return c.Response(OpCode::Hello) != nullptr; });
-    }
-
-    ServerProcess server_;
-    std::vector<std::unique_ptr<RawClient>> clients_;
-};
 
 TEST_F(UdpTest, TwoClientsPlayAScriptedExchange) {
     RawClient& a = Client();

@@ -19,6 +19,40 @@ struct ByteSink {
 
 using Packer = msgpack::packer<ByteSink>;
 
+// Well-formed UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
+bool ValidUtf8(const char* data, size_t size) {
+    const auto* s = reinterpret_cast<const unsigned char*>(data);
+    size_t i = 0;
+    while (i < size) {
+        const unsigned char c = s[i];
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        size_t extra = 0;
+        unsigned char lo = 0x80, hi = 0xbf;  // allowed range of the second byte
+        if (c >= 0xc2 && c <= 0xdf) {
+            extra = 1;
+        } else if (c >= 0xe0 && c <= 0xef) {
+            extra = 2;
+            if (c == 0xe0) lo = 0xa0;
+            if (c == 0xed) hi = 0x9f;
+        } else if (c >= 0xf0 && c <= 0xf4) {
+            extra = 3;
+            if (c == 0xf0) lo = 0x90;
+            if (c == 0xf4) hi = 0x8f;
+        } else {
+            return false;
+        }
+        if (size - i <= extra) return false;
+        if (s[i + 1] < lo || s[i + 1] > hi) return false;
+        for (size_t k = 2; k <= extra; ++k)
+            if ((s[i + k] & 0xc0) != 0x80) return false;
+        i += extra + 1;
+    }
+    return true;
+}
+
 void PackExt(Packer& pk, ExtType type, const void* data, size_t size) {
     pk.pack_ext(size, static_cast<int8_t>(type));
     pk.pack_ext_body(static_cast<const char*>(data), size);
@@ -143,6 +177,7 @@ class Reader {
                 return true;
             case object_type::STR:
                 if (o.via.str.size > limits_.maxStringBytes) return Fail("string too long");
+                if (!ValidUtf8(o.via.str.ptr, o.via.str.size)) return Fail("string is not valid UTF-8");
                 out = Value(std::string(o.via.str.ptr, o.via.str.size));
                 return true;
             case object_type::BIN:
@@ -166,6 +201,8 @@ class Reader {
                     const auto& kv = o.via.map.ptr[i];
                     if (kv.key.type != object_type::STR) return Fail("table key is not a string");
                     if (kv.key.via.str.size > limits_.maxStringBytes) return Fail("table key too long");
+                    if (!ValidUtf8(kv.key.via.str.ptr, kv.key.via.str.size))
+                        return Fail("table key is not valid UTF-8");
                     std::string key(kv.key.via.str.ptr, kv.key.via.str.size);
                     Value item;
                     if (!Read(kv.val, item, depth + 1)) return false;

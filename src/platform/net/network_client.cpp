@@ -211,9 +211,15 @@ bool NetworkClient::CreateRoom(const std::string& name, const RoomOptions& optio
     m.Set(Key(Param::PublishUserId), Value(options.PublishUserId));
     m.Set(Key(Param::Properties), Value(options.CustomRoomProperties));
     m.Set(Key(Param::LobbyProperties), Value(std::move(lobbyKeys)));
+    if (!options.MasterClientKeys.empty()) {
+        ValueArray masterKeys;
+        for (const auto& k : options.MasterClientKeys)
+            masterKeys.emplace_back(k);
+        m.Set(Key(Param::MasterKeys), Value(std::move(masterKeys)));
+    }
     if (!options.JoinSecret.empty()) m.Set(Key(Param::Secret), Value(options.JoinSecret));
     Send(OpCode::CreateRoom, std::move(m));
-    state_ = ClientState::Joining;
+    StartJoining(OpCode::CreateRoom);
     return true;
 }
 
@@ -226,7 +232,7 @@ bool NetworkClient::JoinRoom(const std::string& name, const std::string& secret)
     m.Set(Key(Param::RoomName), Value(name));
     if (!secret.empty()) m.Set(Key(Param::Secret), Value(secret));
     Send(OpCode::JoinRoom, std::move(m));
-    state_ = ClientState::Joining;
+    StartJoining(OpCode::JoinRoom);
     return true;
 }
 
@@ -239,7 +245,7 @@ bool NetworkClient::JoinRandomRoom(const ValueTable& expectedProperties, int32_t
     if (!expectedProperties.empty()) m.Set(Key(Param::Properties), Value(expectedProperties));
     if (maxPlayers > 0) m.Set(Key(Param::MaxPlayers), Value(maxPlayers));
     Send(OpCode::JoinRandom, std::move(m));
-    state_ = ClientState::Joining;
+    StartJoining(OpCode::JoinRandom);
     return true;
 }
 
@@ -598,6 +604,29 @@ void NetworkClient::OnNetworkPump() {
         Handle(in.message, in.channel);
     }
     if (IsConnected() && LocalNow() >= nextTimeSync_) SendTimeSync();
+    if (state_ == ClientState::Joining && LocalNow() >= joinDeadline_) JoinTimedOut();
+}
+
+void NetworkClient::StartJoining(OpCode op) {
+    state_ = ClientState::Joining;
+    joinOp_ = op;
+    joinDeadline_ = LocalNow() + settings_.joinTimeout;
+}
+
+void NetworkClient::JoinTimedOut() {
+    state_ = ClientState::ConnectedToMaster;
+    ++joinsAbandoned_;
+    Debug::LogWarning("Joining failed: Timeout (no answer from the service in " +
+                      std::to_string(static_cast<int>(settings_.joinTimeout)) + " s)");
+    const std::string why = "no answer from the service in time";
+    Dispatch<IMatchmakingCallbacks>([&](IMatchmakingCallbacks& c) {
+        if (joinOp_ == OpCode::CreateRoom)
+            c.OnCreateRoomFailed(ReturnCode::Timeout, why);
+        else if (joinOp_ == OpCode::JoinRoom)
+            c.OnJoinRoomFailed(ReturnCode::Timeout, why);
+        else
+            c.OnJoinRandomFailed(ReturnCode::Timeout, why);
+    });
 }
 
 void NetworkClient::OnEndOfFrame() {
@@ -679,6 +708,8 @@ void NetworkClient::OnTransportClosed(DisconnectCause cause) {
     embedded_.reset();
     timeSyncsSent_ = 0;
     bestRtt_ = 1e9;
+    joinsAbandoned_ = 0;
+    silentLeaves_ = 0;
     if (wasOpen) {
         Debug::Log(std::string("Disconnected: ") + DisconnectCauseText(cause));
         Dispatch<IConnectionCallbacks>([cause](IConnectionCallbacks& c) { c.OnDisconnected(cause); });
@@ -802,6 +833,15 @@ void NetworkClient::OnResponse(const Message& m) {
         case OpCode::CreateRoom:
         case OpCode::JoinRoom:
         case OpCode::JoinRandom:
+            if (joinsAbandoned_ > 0 && state_ != ClientState::Joining) {
+                // The answer to a join given up on: the service may have seated us, so leave again.
+                --joinsAbandoned_;
+                if (ok) {
+                    ++silentLeaves_;
+                    Send(OpCode::LeaveRoom, Message());
+                }
+                return;
+            }
             if (ok) {
                 OnJoined(m, op);
                 return;
@@ -820,6 +860,10 @@ void NetworkClient::OnResponse(const Message& m) {
             });
             return;
         case OpCode::LeaveRoom:
+            if (silentLeaves_ > 0) {
+                --silentLeaves_;
+                return;
+            }
             if (state_ == ClientState::Leaving) state_ = ClientState::ConnectedToMaster;
             Dispatch<IMatchmakingCallbacks>([](IMatchmakingCallbacks& c) { c.OnLeftRoom(); });
             return;

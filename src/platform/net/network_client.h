@@ -44,6 +44,8 @@ struct NetworkSettings {
     int serializationRate = 10;  // observed components are written this often per second
     // Seconds from Connect to the service's welcome before giving up with ConnectTimeout; 0: no limit.
     double connectTimeout = 5.0;
+    // A create or join without an answer this long fails with ReturnCode::Timeout.
+    double joinTimeout = 10.0;
 };
 
 // How a raised event is routed and kept.
@@ -203,6 +205,8 @@ class NetworkClient : public RuntimeSystem {
     void OnStreamEvent(const Message& m);
     void OnTimeSync(const Message& m);
     void OnTransportClosed(DisconnectCause cause);
+    void StartJoining(OpCode op);
+    void JoinTimedOut();
     void ClearRoom();
     void SendTimeSync();
     void SerializeViews();
@@ -251,6 +255,10 @@ class NetworkClient : public RuntimeSystem {
     double nextTimeSync_ = 0.0;
     int timeSyncsSent_ = 0;
     int pingMs_ = 0;
+    OpCode joinOp_ = OpCode::JoinRoom;
+    double joinDeadline_ = 0.0;
+    int joinsAbandoned_ = 0;  // join answers still to come for joins that timed out
+    int silentLeaves_ = 0;    // leaves of rooms such a late answer seated us in
     double nextSerialize_ = 0.0;
     uint64_t messagesSent_ = 0;
     uint64_t messagesReceived_ = 0;

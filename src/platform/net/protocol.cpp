@@ -32,6 +32,8 @@ const char* ReturnCodeName(ReturnCode code) {
             return "AlreadyInRoom";
         case ReturnCode::NotInRoom:
             return "NotInRoom";
+        case ReturnCode::Timeout:
+            return "Timeout";
     }
     return "Unknown";
 }
@@ -62,6 +64,8 @@ const char* ReturnCodeText(ReturnCode code) {
             return "the client is in a room already";
         case ReturnCode::NotInRoom:
             return "the client is not in a room";
+        case ReturnCode::Timeout:
+            return "the service did not answer in time";
     }
     return "an unknown answer";
 }
@@ -92,6 +96,8 @@ const char* DisconnectCauseName(DisconnectCause cause) {
             return "RateLimited";
         case DisconnectCause::ConnectTimeout:
             return "ConnectTimeout";
+        case DisconnectCause::SendQueueFull:
+            return "SendQueueFull";
     }
     return "Unknown";
 }
@@ -122,6 +128,8 @@ const char* DisconnectCauseText(DisconnectCause cause) {
             return "this client sent more messages than the server allows";
         case DisconnectCause::ConnectTimeout:
             return "the server did not answer within the connect timeout";
+        case DisconnectCause::SendQueueFull:
+            return "this client fell too far behind what the server sent it";
     }
     return "an unknown cause";
 }

@@ -83,6 +83,7 @@ enum class Param : uint8_t {
     Actors = 37,
     Rooms = 38,
     Cached = 39,
+    MasterKeys = 40,
 };
 
 constexpr uint8_t Key(Param p) {
@@ -108,6 +109,7 @@ enum class ReturnCode : int32_t {
     CompareFailed = 9,
     AlreadyInRoom = 10,
     NotInRoom = 11,
+    Timeout = 12,  // never on the wire: a client gave up waiting for the answer
 };
 
 const char* ReturnCodeName(ReturnCode code);

@@ -23,6 +23,33 @@ int32_t Room::LowestActor() const {
     return lowest;
 }
 
+bool Room::IsMasterKey(const std::string& key) const {
+    return std::binary_search(masterKeys.begin(), masterKeys.end(), key);
+}
+
+namespace {
+// Framing of a join response around the tables and strings: parameter keys, flags, numbers and headers,
+// rounded up.
+constexpr size_t kJoinFraming = 160;
+// Per actor entry: the table header, its four keys and the actor number, rounded up.
+constexpr size_t kEntryFraming = 64;
+}  // namespace
+
+size_t Room::EntryBytes(const RoomActor& actor) {
+    return kEntryFraming + actor.nickName.size() + actor.userId.size() + actor.tableBytes;
+}
+
+size_t Room::JoinBytes() const {
+    size_t bytes = kJoinFraming + name.size() + propertyBytes;
+    for (const auto& k : lobbyKeys)
+        bytes += k.size() + 5;
+    for (const auto& k : masterKeys)
+        bytes += k.size() + 5;
+    for (const auto& a : actors)
+        bytes += EntryBytes(a);
+    return bytes;
+}
+
 ValueTable Room::LobbyProperties() const {
     ValueTable out;
     for (const auto& key : lobbyKeys) {

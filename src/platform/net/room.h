@@ -21,6 +21,7 @@ struct RoomActor {
     std::string nickName;
     std::string userId;
     ValueTable properties;
+    size_t tableBytes = 1;  // encoded size of properties
 };
 
 // A relayed event kept for joiners. `views` are the ids an instantiation created, or the one view a call
@@ -30,6 +31,7 @@ struct CachedEvent {
     bool instantiation = false;
     std::vector<int32_t> views;
     Message event;
+    size_t bytes = 0;  // encoded size, counted against the room's and the actor's cache budgets
 };
 
 struct Room {
@@ -41,7 +43,10 @@ struct Room {
     bool cleanupCache = true;
     bool publishUserId = false;
     ValueTable properties;
+    size_t propertyBytes = 1;  // encoded size of properties
     std::vector<std::string> lobbyKeys;
+    // Room keys only the master client may write (sorted).
+    std::vector<std::string> masterKeys;
     // Keyed hash of the join secret; the secret itself is not kept.
     std::optional<std::array<uint8_t, 32>> secretHash;
 
@@ -49,7 +54,9 @@ struct Room {
     int32_t nextActor = 1;
     int32_t master = 0;
     std::vector<CachedEvent> cache;
-    std::unordered_map<int32_t, int32_t> viewCreator;  // live instantiated view id -> creating actor
+    size_t cacheBytes = 0;
+    std::unordered_map<int32_t, size_t> actorCacheBytes;  // by the actor that cached, present or gone
+    std::unordered_map<int32_t, int32_t> viewCreator;     // live instantiated view id -> creating actor
 
     bool listDirty = true;   // the lobby has not seen the current listing
     bool wasListed = false;  // the lobby's last view of the room had it listed
@@ -60,6 +67,11 @@ struct Room {
     // Shown in the lobby: open, visible and not empty.
     bool Listed() const { return open && visible && !actors.empty(); }
     int32_t LowestActor() const;
+    bool IsMasterKey(const std::string& key) const;
+    // An upper bound of the encoded join response without a new joiner's entry.
+    size_t JoinBytes() const;
+    // What one actor adds to a join response.
+    static size_t EntryBytes(const RoomActor& actor);
 
     // Room-list entry: name, counts, flags and the lobby-visible properties.
     Value ListEntry() const;

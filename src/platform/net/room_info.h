@@ -27,6 +27,8 @@ struct RoomOptions {
     bool PublishUserId = false;
     ValueTable CustomRoomProperties;
     std::vector<std::string> CustomRoomPropertiesForLobby;
+    // Room keys that only the master client may write; the service refuses everyone else's writes to them.
+    std::vector<std::string> MasterClientKeys;
     std::string JoinSecret;  // empty: anyone may join
 };
 

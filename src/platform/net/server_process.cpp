@@ -17,13 +17,16 @@ ServerProcess::~ServerProcess() {
 }
 
 bool ServerProcess::Start(const std::string& executable, const std::vector<std::string>& args,
-                          double waitSeconds) {
+                          double waitSeconds, uint16_t port) {
+    output_.clear();
+    pending_.clear();
+    error_.clear();
     int fds[2];
     if (pipe(fds) != 0) {
         error_ = "pipe failed";
         return false;
     }
-    std::vector<std::string> argv = {executable, "--bind", "127.0.0.1", "--port", "0"};
+    std::vector<std::string> argv = {executable, "--bind", "127.0.0.1", "--port", std::to_string(port)};
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;
     for (auto& a : argv)

@@ -17,10 +17,10 @@ class ServerProcess {
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
 
-    // Starts `executable --bind 127.0.0.1 --port 0 args...` and waits (up to `waitSeconds`) for its listening
-    // line. False with the reason in error().
+    // Starts `executable --bind 127.0.0.1 --port <port> args...` (0: a free port) and waits (up to
+    // `waitSeconds`) for its listening line. False with the reason in error().
     bool Start(const std::string& executable, const std::vector<std::string>& args = {},
-               double waitSeconds = 10.0);
+               double waitSeconds = 10.0, uint16_t port = 0);
     // Sends SIGTERM (or `signal`), waits for the exit and collects the rest of the output. Returns the exit
     // code, or -1 when the process did not exit normally.
     int Stop(int signal = 15);

@@ -67,6 +67,27 @@ size_t Nesting(const Value& v) {
     return 0;
 }
 
+// Room for one more joiner's entry that a write must leave in the join response.
+constexpr size_t kJoinReserve = 1024;
+
+// Erases the cached events `drop` picks, keeping the room's and the actors' byte counts.
+template <class Pred>
+void EraseCached(Room& room, Pred drop) {
+    auto keep = room.cache.begin();
+    for (auto it = room.cache.begin(); it != room.cache.end(); ++it) {
+        if (drop(*it)) {
+            room.cacheBytes -= it->bytes;
+            auto a = room.actorCacheBytes.find(it->actor);
+            if (a != room.actorCacheBytes.end() && (a->second -= it->bytes) == 0)
+                room.actorCacheBytes.erase(a);
+            continue;
+        }
+        if (keep != it) *keep = std::move(*it);
+        ++keep;
+    }
+    room.cache.erase(keep, room.cache.end());
+}
+
 // Property values travel wrapped in actor and room-list entries (array, entry, table), two levels deeper
 // than in the write; a value that would not fit there would make those messages undecodable for everyone.
 bool PropertiesFitEntries(const ValueTable& t, const CodecLimits& limits) {
@@ -96,6 +117,20 @@ ServiceStats Service::Stats() const {
     return s;
 }
 
+std::vector<size_t> Service::RoomPlayerCounts() const {
+    std::vector<size_t> out;
+    out.reserve(rooms_.size());
+    for (const auto& [name, room] : rooms_)
+        out.push_back(room.actors.size());
+    return out;
+}
+
+void Service::CountOut(uint8_t code, size_t bytes, size_t copies) {
+    const size_t at = code < stats_.messagesOut.size() ? code : 0;
+    stats_.messagesOut[at] += copies;
+    stats_.bytesOut[at] += bytes * copies;
+}
+
 const Room* Service::FindRoom(const std::string& name) const {
     auto it = rooms_.find(name);
     return it == rooms_.end() ? nullptr : &it->second;
@@ -113,6 +148,7 @@ Room* Service::RoomOf(const Peer& peer) {
 }
 
 void Service::Tick() {
+    ++stats_.ticks;
     events_.clear();
     transport_.Poll(events_);
     for (auto& ev : events_) {
@@ -125,22 +161,44 @@ void Service::Tick() {
                 break;
             case TransportEvent::Type::Disconnected:
                 if (Peer* p = FindPeer(ev.peer)) {
-                    Log(LogLevel::Info,
-                        "peer " + std::to_string(ev.peer) + " left (" + DisconnectCauseName(ev.cause) + ")");
+                    ++stats_.disconnects[static_cast<size_t>(ev.cause)];
+                    if (ev.cause == DisconnectCause::SendQueueFull) {
+                        // The transport gave up on a peer that did not take its traffic.
+                        ++stats_.peersDropped;
+                        Log(LogLevel::Warning,
+                            "peer " + std::to_string(ev.peer) +
+                                " dropped (SendQueueFull): it does not take what is sent to it");
+                    } else {
+                        Log(LogLevel::Info, "peer " + std::to_string(ev.peer) + " left (" +
+                                                DisconnectCauseName(ev.cause) + ")");
+                    }
                     Leave(*p);
                     peers_.erase(ev.peer);
                 }
                 break;
         }
     }
-    const double now = Now();
-    std::vector<PeerId> silent;
-    for (const auto& [id, p] : peers_)
-        if (!p.hello && now - p.connectedAt > options_.helloTimeout) silent.push_back(id);
-    for (PeerId id : silent)
-        Drop(id, DisconnectCause::DisconnectByServerLogic, "no hello in time");
+    SweepPeers(Now());
     SendLobbyUpdates();
     transport_.Flush();
+}
+
+void Service::SweepPeers(double now) {
+    // Timeouts are seconds long; a few sweeps a second are enough and keep ticks from walking every peer.
+    if (now < nextSweep_) return;
+    nextSweep_ = now + 0.25;
+    std::vector<std::pair<PeerId, bool>> late;  // peer, greeted
+    for (const auto& [id, p] : peers_) {
+        if (!p.hello && now - p.connectedAt > options_.helloTimeout) late.emplace_back(id, false);
+        if (p.hello && now - p.lastActivity > options_.idleTimeout) late.emplace_back(id, true);
+    }
+    for (const auto& [id, greeted] : late) {
+        if (greeted)
+            Drop(id, DisconnectCause::ClientTimeout,
+                 "nothing received for " + std::to_string(static_cast<int>(options_.idleTimeout)) + " s");
+        else
+            Drop(id, DisconnectCause::DisconnectByServerLogic, "no hello in time");
+    }
 }
 
 void Service::OnConnected(PeerId id) {
@@ -148,11 +206,13 @@ void Service::OnConnected(PeerId id) {
         Log(LogLevel::Warning, "peer " + std::to_string(id) + " refused: peer limit reached");
         transport_.Disconnect(id, DisconnectCause::MaxCcuReached);
         ++stats_.peersDropped;
+        ++stats_.disconnects[static_cast<size_t>(DisconnectCause::MaxCcuReached)];
         return;
     }
     Peer p;
     p.id = id;
     p.connectedAt = Now();
+    p.lastActivity = p.connectedAt;
     p.reliable = RateLimiter(options_.reliableRate, options_.reliableBurst);
     p.stream = RateLimiter(options_.streamRate, options_.streamBurst);
     peers_[id] = std::move(p);
@@ -167,6 +227,7 @@ void Service::Drop(PeerId id, DisconnectCause cause, const std::string& why) {
     peers_.erase(id);
     transport_.Disconnect(id, cause);
     ++stats_.peersDropped;
+    ++stats_.disconnects[static_cast<size_t>(cause)];
 }
 
 void Service::OnReceived(PeerId id, Channel channel, std::span<const uint8_t> bytes) {
@@ -180,10 +241,15 @@ void Service::OnReceived(PeerId id, Channel channel, std::span<const uint8_t> by
         return;
     }
     auto decoded = DecodeMessage(bytes, options_.limits);
+    const uint8_t code =
+        decoded.ok() && decoded.value.code < stats_.messagesIn.size() ? decoded.value.code : 0;
+    ++stats_.messagesIn[code];
+    stats_.bytesIn[code] += bytes.size();
     if (!decoded.ok()) {
         Drop(id, DisconnectCause::ProtocolViolation, decoded.error);
         return;
     }
+    peer->lastActivity = now;
     Request req;
     req.message = std::move(decoded.value);
     req.channel = channel;
@@ -373,6 +439,7 @@ void Service::OnCreateRoom(Peer& peer, Request& req) {
     const ValueTable* props = req.Get<ValueTable>(Param::Properties, "properties");
     const ValueArray* lobbyKeys = req.Get<ValueArray>(Param::LobbyProperties, "lobby properties");
     const std::string secret = req.Or<std::string>(Param::Secret, "secret", {});
+    const ValueArray* masterKeys = req.Get<ValueArray>(Param::MasterKeys, "master keys");
     if (!req.bad.empty()) return;
     if (maxPlayers < 0 || maxPlayers > options_.maxPlayersLimit) {
         req.bad = "max players out of range";
@@ -389,14 +456,36 @@ void Service::OnCreateRoom(Peer& peer, Request& req) {
             keys.push_back(*s);
         }
     }
+    std::vector<std::string> owned;
+    if (masterKeys) {
+        for (const auto& k : *masterKeys) {
+            const auto* s = k.As<std::string>();
+            if (!s) {
+                req.bad = "master key is not a string";
+                return;
+            }
+            owned.push_back(*s);
+        }
+        std::sort(owned.begin(), owned.end());
+        owned.erase(std::unique(owned.begin(), owned.end()), owned.end());
+    }
     if ((props && !PropertiesWithinLimit(*props, options_.maxPropertyKeys)) ||
-        keys.size() > options_.maxPropertyKeys) {
+        keys.size() > options_.maxPropertyKeys || owned.size() > options_.maxPropertyKeys) {
         req.bad = "too many properties";
         return;
     }
     if (!peer.room.empty()) return Respond(peer, op, ReturnCode::AlreadyInRoom);
     if (props && !PropertiesFitEntries(*props, options_.limits))
         return Respond(peer, op, ReturnCode::NotAllowed, "property value nested too deep");
+    ValueTable initial;
+    if (props)
+        for (const auto& [k, v] : *props)
+            if (!v.IsNil()) initial[k] = v;
+    const size_t initialBytes = EncodedBytes(Value(initial));
+    if (initialBytes > options_.maxRoomTableBytes) {
+        ++stats_.writesRefused;
+        return Respond(peer, op, ReturnCode::NotAllowed, "room properties over their byte budget");
+    }
     if (rooms_.size() >= options_.maxRooms)
         return Respond(peer, op, ReturnCode::NotAllowed, "room limit reached");
     if (name.empty()) {
@@ -414,10 +503,10 @@ void Service::OnCreateRoom(Peer& peer, Request& req) {
     room.visible = visible;
     room.cleanupCache = cleanup;
     room.publishUserId = publish;
-    if (props)
-        for (const auto& [k, v] : *props)
-            if (!v.IsNil()) room.properties[k] = v;
+    room.properties = std::move(initial);
+    room.propertyBytes = initialBytes;
     room.lobbyKeys = std::move(keys);
+    room.masterKeys = std::move(owned);
     if (!secret.empty()) room.secretHash = HashSecret(secretKey_, secret);
     Log(LogLevel::Info, "room " + name + " created by peer " + std::to_string(peer.id));
     Join(peer, room, op);
@@ -464,6 +553,7 @@ void Service::OnJoinRandom(Peer& peer, Request& req) {
             room.secretHash)
             continue;
         if (maxPlayers > 0 && room.maxPlayers != maxPlayers) continue;
+        if (room.JoinBytes() + kJoinReserve > options_.limits.maxMessageBytes) continue;
         bool match = true;
         if (expected) {
             for (const auto& [k, v] : *expected) {
@@ -481,10 +571,22 @@ void Service::OnJoinRandom(Peer& peer, Request& req) {
 
 void Service::Join(Peer& peer, Room& room, uint8_t op) {
     RoomActor actor;
-    actor.number = room.nextActor++;
     actor.peer = peer.id;
     actor.nickName = peer.nickName;
     actor.userId = peer.userId;
+    // The joiner is added only when its join response fits a message; otherwise it could never be sent.
+    if (room.JoinBytes() + Room::EntryBytes(actor) > options_.limits.maxMessageBytes) {
+        ++stats_.joinsRefused;
+        Log(LogLevel::Warning, "peer " + std::to_string(peer.id) + " refused by room " + room.name +
+                                   ": its state is too large for a join response");
+        Respond(peer, op, ReturnCode::NotAllowed, "room state too large to join");
+        if (room.actors.empty()) {
+            const std::string name = room.name;
+            rooms_.erase(name);
+        }
+        return;
+    }
+    actor.number = room.nextActor++;
     room.actors.push_back(actor);
     peer.room = room.name;
     peer.actor = actor.number;
@@ -498,6 +600,9 @@ void Service::Join(Peer& peer, Room& room, uint8_t op) {
     ValueArray lobbyKeys;
     for (const auto& k : room.lobbyKeys)
         lobbyKeys.emplace_back(k);
+    ValueArray masterKeys;
+    for (const auto& k : room.masterKeys)
+        masterKeys.emplace_back(k);
     Message extra;
     extra.Set(Key(Param::RoomName), Value(room.name));
     extra.Set(Key(Param::ActorNr), Value(actor.number));
@@ -505,6 +610,7 @@ void Service::Join(Peer& peer, Room& room, uint8_t op) {
     extra.Set(Key(Param::MasterClient), Value(room.master));
     extra.Set(Key(Param::Properties), Value(room.properties));
     extra.Set(Key(Param::LobbyProperties), Value(std::move(lobbyKeys)));
+    if (!masterKeys.empty()) extra.Set(Key(Param::MasterKeys), Value(std::move(masterKeys)));
     extra.Set(Key(Param::MaxPlayers), Value(room.maxPlayers));
     extra.Set(Key(Param::IsOpen), Value(room.open));
     extra.Set(Key(Param::IsVisible), Value(room.visible));
@@ -554,9 +660,7 @@ void Service::Leave(Peer& peer) {
             if (c.instantiation && c.actor == actor) owned.push_back(c.views.front());
         for (int32_t view : owned)
             DestroyObject(room, view, actor, true);
-        room.cache.erase(std::remove_if(room.cache.begin(), room.cache.end(),
-                                        [&](const CachedEvent& c) { return c.actor == actor; }),
-                         room.cache.end());
+        EraseCached(room, [&](const CachedEvent& c) { return c.actor == actor; });
     }
     Message left = Event(EventCode::Leave);
     left.Set(Key(Param::ActorNr), Value(actor));
@@ -608,7 +712,17 @@ void Service::OnSetProperties(Peer& peer, Request& req) {
     const bool options = open || visible || maxPlayers;
     if (options && (target != 0 || room->master != peer.actor))
         return Respond(peer, op, ReturnCode::NotAllowed, "only the master client changes room options");
-    ValueTable& table = target == 0 ? room->properties : room->FindActor(peer.actor)->properties;
+    if (target == 0 && props && room->master != peer.actor) {
+        for (const auto& [k, v] : *props) {
+            if (!room->IsMasterKey(k)) continue;
+            ++stats_.writesRefused;
+            Log(LogLevel::Warning, "actor " + std::to_string(peer.actor) + " of room " + room->name +
+                                       " tried to write the master key " + k);
+            return Respond(peer, op, ReturnCode::NotAllowed, "only the master client writes " + k);
+        }
+    }
+    RoomActor* self = room->FindActor(peer.actor);
+    ValueTable& table = target == 0 ? room->properties : self->properties;
     if (expected) {
         for (const auto& [k, v] : *expected) {
             auto it = table.find(k);
@@ -624,12 +738,32 @@ void Service::OnSetProperties(Peer& peer, Request& req) {
             if (!v.IsNil() && !table.count(k)) ++added;
         if (table.size() + added > options_.maxPropertyKeys)
             return Respond(peer, op, ReturnCode::NotAllowed, "too many properties");
+        ValueTable next = table;
         for (const auto& [k, v] : *props) {
             if (v.IsNil())
-                table.erase(k);
+                next.erase(k);
             else
-                table[k] = v;
+                next[k] = v;
         }
+        // Byte budgets: the table's own, and the room's join response with room for one more joiner.
+        const size_t bytes = EncodedBytes(Value(next));
+        size_t& current = target == 0 ? room->propertyBytes : self->tableBytes;
+        const bool tableFits = target == 0
+                                   ? bytes <= options_.maxRoomTableBytes
+                                   : Room::EntryBytes(*self) - current + bytes <= options_.maxActorEntryBytes;
+        const bool roomFits =
+            room->JoinBytes() - current + bytes + kJoinReserve <= options_.limits.maxMessageBytes;
+        if (bytes > current && (!tableFits || !roomFits)) {
+            ++stats_.writesRefused;
+            Log(LogLevel::Warning, "actor " + std::to_string(peer.actor) + " of room " + room->name +
+                                       ": property write of " + std::to_string(bytes) +
+                                       " bytes over the byte budget refused");
+            return Respond(
+                peer, op, ReturnCode::NotAllowed,
+                tableFits ? "room state over its byte budget" : "properties over their byte budget");
+        }
+        table = std::move(next);
+        current = bytes;
     }
     if (target == 0) {
         if (open) room->open = *open;
@@ -653,8 +787,17 @@ void Service::OnSetProperties(Peer& peer, Request& req) {
 void Service::OnSetNickName(Peer& peer, Request& req) {
     const std::string* nick = req.Need<std::string>(Param::NickName, "nick name");
     if (!req.bad.empty()) return;
-    peer.nickName = *nick;
     Room* room = RoomOf(peer);
+    if (room) {
+        RoomActor* self = room->FindActor(peer.actor);
+        const size_t grow = nick->size() > self->nickName.size() ? nick->size() - self->nickName.size() : 0;
+        if (grow > 0 && (Room::EntryBytes(*self) + grow > options_.maxActorEntryBytes ||
+                         room->JoinBytes() + grow + kJoinReserve > options_.limits.maxMessageBytes)) {
+            ++stats_.writesRefused;
+            return Respond(peer, req.message.code, ReturnCode::NotAllowed, "nick name over the byte budget");
+        }
+    }
+    peer.nickName = *nick;
     if (!room) return;
     room->FindActor(peer.actor)->nickName = *nick;
     Message changed = Event(EventCode::NickNameChanged);
@@ -690,10 +833,6 @@ void Service::OnInstantiate(Peer& peer, Request& req) {
             std::find(views->begin(), views->begin() + i, v) != views->begin() + i)
             return Respond(peer, op, ReturnCode::NotAllowed, "view id " + std::to_string(v) + " is not free");
     }
-    if (room->cache.size() >= options_.maxCachedEvents)
-        return Respond(peer, op, ReturnCode::NotAllowed, "room cache is full");
-    for (int32_t v : *views)
-        room->viewCreator[v] = peer.actor;
 
     Message ev = Event(EventCode::Instantiate);
     ev.Set(Key(Param::Sender), Value(peer.actor));
@@ -704,7 +843,10 @@ void Service::OnInstantiate(Peer& peer, Request& req) {
     ev.Set(Key(Param::Group), Value(group));
     if (data) ev.Set(Key(Param::Data), Value(*data));
     ev.Set(Key(Param::ServerTime), Value(Now()));
-    room->cache.push_back(CachedEvent{peer.actor, true, *views, ev});
+    if (!AddToCache(*room, CachedEvent{peer.actor, true, *views, ev}))
+        return Respond(peer, op, ReturnCode::NotAllowed, "room cache is full");
+    for (int32_t v : *views)
+        room->viewCreator[v] = peer.actor;
     Broadcast(*room, Channel::Reliable, ev, peer.actor);
 }
 
@@ -716,12 +858,9 @@ void Service::DestroyObject(Room& room, int32_t anyViewId, int32_t sender, bool 
     const std::vector<int32_t> views = inst->views;
     for (int32_t v : views)
         room.viewCreator.erase(v);
-    room.cache.erase(std::remove_if(room.cache.begin(), room.cache.end(),
-                                    [&](const CachedEvent& c) {
-                                        return !c.views.empty() && std::find(views.begin(), views.end(),
-                                                                             c.views.front()) != views.end();
-                                    }),
-                     room.cache.end());
+    EraseCached(room, [&](const CachedEvent& c) {
+        return !c.views.empty() && std::find(views.begin(), views.end(), c.views.front()) != views.end();
+    });
     if (!notify) return;
     Message ev = Event(EventCode::Destroy);
     ev.Set(Key(Param::Sender), Value(sender));
@@ -771,11 +910,13 @@ void Service::OnRpc(Peer& peer, Request& req) {
     switch (static_cast<RpcTarget>(target)) {
         case RpcTarget::AllBuffered:
         case RpcTarget::OthersBuffered:
-            if (room->cache.size() >= options_.maxCachedEvents) {
-                Log(LogLevel::Warning,
-                    "room " + room->name + " cache is full; call " + *method + " not kept");
-            } else {
-                room->cache.push_back(CachedEvent{peer.actor, false, {*view}, ev});
+        case RpcTarget::AllBufferedViaServer:
+            if (!AddToCache(*room, CachedEvent{peer.actor, false, {*view}, ev}))
+                return Respond(peer, op, ReturnCode::NotAllowed,
+                               "room cache is full; call " + *method + " not sent");
+            if (static_cast<RpcTarget>(target) == RpcTarget::AllBufferedViaServer) {
+                Broadcast(*room, Channel::Reliable, ev, 0);
+                break;
             }
             [[fallthrough]];
         case RpcTarget::All:
@@ -783,14 +924,6 @@ void Service::OnRpc(Peer& peer, Request& req) {
             // The sender ran its own copy already for All.
             Broadcast(*room, Channel::Reliable, ev, peer.actor);
             break;
-        case RpcTarget::AllBufferedViaServer:
-            if (room->cache.size() >= options_.maxCachedEvents) {
-                Log(LogLevel::Warning,
-                    "room " + room->name + " cache is full; call " + *method + " not kept");
-            } else {
-                room->cache.push_back(CachedEvent{peer.actor, false, {*view}, ev});
-            }
-            [[fallthrough]];
         case RpcTarget::AllViaServer:
             Broadcast(*room, Channel::Reliable, ev, 0);
             break;
@@ -833,12 +966,9 @@ void Service::OnRaiseEvent(Peer& peer, Request& req) {
             SendToActor(*room, a, Channel::Reliable, ev);
         return;
     }
-    if (cache == static_cast<uint8_t>(EventCaching::AddToRoomCache)) {
-        if (room->cache.size() < options_.maxCachedEvents)
-            room->cache.push_back(CachedEvent{peer.actor, false, {}, ev});
-        else
-            Log(LogLevel::Warning, "room " + room->name + " cache is full; event not kept");
-    }
+    if (cache == static_cast<uint8_t>(EventCaching::AddToRoomCache) &&
+        !AddToCache(*room, CachedEvent{peer.actor, false, {}, ev}))
+        return Respond(peer, op, ReturnCode::NotAllowed, "room cache is full; event not sent");
     switch (static_cast<ReceiverGroup>(receivers)) {
         case ReceiverGroup::Others:
             Broadcast(*room, Channel::Reliable, ev, peer.actor);
@@ -888,6 +1018,37 @@ void Service::Respond(Peer& peer, uint8_t op, ReturnCode code, const std::string
     SendTo(peer.id, Channel::Reliable, extra);
 }
 
+size_t Service::EncodedBytes(const Value& value) {
+    scratch_.clear();
+    EncodeValue(value, scratch_);
+    return scratch_.size();
+}
+
+size_t Service::EncodedBytes(const Message& message) {
+    scratch_.clear();
+    EncodeMessage(message, scratch_);
+    return scratch_.size();
+}
+
+bool Service::AddToCache(Room& room, CachedEvent event) {
+    event.bytes = EncodedBytes(event.event);
+    auto actorBytes = room.actorCacheBytes.find(event.actor);
+    const size_t own = actorBytes == room.actorCacheBytes.end() ? 0 : actorBytes->second;
+    if (room.cache.size() >= options_.maxCachedEvents ||
+        room.cacheBytes + event.bytes > options_.maxCacheBytes ||
+        own + event.bytes > options_.maxActorCacheBytes) {
+        ++stats_.cacheRefused;
+        Log(LogLevel::Warning, "room " + room.name + ": cache bound reached, event " +
+                                   std::to_string(event.event.code) + " of actor " +
+                                   std::to_string(event.actor) + " refused");
+        return false;
+    }
+    room.cacheBytes += event.bytes;
+    room.actorCacheBytes[event.actor] += event.bytes;
+    room.cache.push_back(std::move(event));
+    return true;
+}
+
 bool Service::Encode(const Message& message) {
     buffer_.clear();
     EncodeMessage(message, buffer_);
@@ -902,15 +1063,18 @@ void Service::SendTo(PeerId id, Channel channel, const Message& message) {
     if (!Encode(message)) return;
     transport_.Send(id, channel, buffer_);
     ++stats_.messagesRelayed;
+    CountOut(message.code, buffer_.size(), 1);
 }
 
 void Service::Broadcast(const Room& room, Channel channel, const Message& message, int32_t except) {
     if (!Encode(message)) return;
-    for (const auto& a : room.actors) {
-        if (a.number == except) continue;
-        transport_.Send(a.peer, channel, buffer_);
-        ++stats_.messagesRelayed;
-    }
+    recipients_.clear();
+    for (const auto& a : room.actors)
+        if (a.number != except) recipients_.push_back(a.peer);
+    transport_.SendToMany(recipients_, channel, buffer_);
+    const size_t copies = recipients_.size();
+    stats_.messagesRelayed += copies;
+    CountOut(message.code, buffer_.size(), copies);
 }
 
 void Service::SendToActor(const Room& room, int32_t actor, Channel channel, const Message& message) {

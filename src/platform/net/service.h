@@ -3,6 +3,7 @@
 // knows nothing of the game. Every message is validated; the service stamps the true sender on what it
 // relays, and a peer that sends malformed input or floods is dropped while the others go on.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -27,18 +28,38 @@ struct ServiceOptions {
     double streamRate = 200.0;  // and on the unreliable one
     double streamBurst = 400.0;
     size_t maxCachedEvents = 4096;  // per room
-    size_t maxPropertyKeys = 256;   // per table
+    // Bytes of cached events per room and per actor; a write past either is refused.
+    size_t maxCacheBytes = 2 * 1024 * 1024;
+    size_t maxActorCacheBytes = 512 * 1024;
+    // Encoded bytes of the room table, and of one actor's entry (nick name, user id and table). Together with
+    // the room-wide check against the message limit they keep every join response sendable.
+    size_t maxRoomTableBytes = 16 * 1024;
+    size_t maxActorEntryBytes = 4 * 1024;
+    size_t maxPropertyKeys = 256;  // per table
     size_t maxViewsPerObject = 16;
     int32_t maxPlayersLimit = 255;
     double helloTimeout = 10.0;  // seconds a new peer has to say hello
+    double idleTimeout = 30.0;   // seconds a greeted peer may send nothing at all (clients ping every 2 s)
 };
 
 struct ServiceStats {
     size_t peers = 0;
     size_t rooms = 0;
+    uint64_t ticks = 0;
     uint64_t messagesReceived = 0;
     uint64_t messagesRelayed = 0;  // deliveries to peers, responses included
     uint64_t peersDropped = 0;     // for bad input, floods or limits
+    uint64_t writesRefused = 0;    // property writes over a byte budget or to a master key by another actor
+    uint64_t cacheRefused = 0;     // cached events, buffered calls or instantiations over a cache bound
+    uint64_t joinsRefused = 0;     // joins whose response would not fit a message
+    // Messages and their encoded bytes by operation (in) and event (out), indexed by code; 0 holds what had
+    // an unknown code or could not be decoded.
+    std::array<uint64_t, 17> messagesIn{};
+    std::array<uint64_t, 17> bytesIn{};
+    std::array<uint64_t, 15> messagesOut{};
+    std::array<uint64_t, 15> bytesOut{};
+    // Disconnects by cause, the peers' own leaves included.
+    std::array<uint64_t, static_cast<size_t>(kLastDisconnectCause) + 1> disconnects{};
 };
 
 class Service {
@@ -53,12 +74,16 @@ class Service {
     // Service clock, seconds.
     double Now() const { return clock_(); }
     ServiceStats Stats() const;
+    size_t PeerCount() const { return peers_.size(); }
     const Room* FindRoom(const std::string& name) const;
+    // Players of every room, in no particular order.
+    std::vector<size_t> RoomPlayerCounts() const;
 
   private:
     struct Peer {
         PeerId id = 0;
         double connectedAt = 0.0;
+        double lastActivity = 0.0;  // last operation, any channel
         bool hello = false;
         std::string appVersion;
         std::string nickName;
@@ -98,11 +123,17 @@ class Service {
     bool ValidView(const Room& room, int32_t viewId) const;
     bool CheckSecret(const Room& room, const std::string& secret) const;
     bool Full(const Room& room) const;
+    // Refuses (false) an event the room's cache cannot take; the caller answers the sender.
+    bool AddToCache(Room& room, CachedEvent event);
+    size_t EncodedBytes(const Value& value);
+    size_t EncodedBytes(const Message& message);
+    void SweepPeers(double now);
 
     void Respond(Peer& peer, uint8_t op, ReturnCode code, const std::string& debug = {}, Message extra = {});
     // Encodes into buffer_; false (and logged) when the result is over the message limit.
     bool Encode(const Message& message);
     void SendTo(PeerId id, Channel channel, const Message& message);
+    void CountOut(uint8_t code, size_t bytes, size_t copies);
     // Sends to the room's actors; `except` 0 sends to all.
     void Broadcast(const Room& room, Channel channel, const Message& message, int32_t except);
     void SendToActor(const Room& room, int32_t actor, Channel channel, const Message& message);
@@ -127,6 +158,9 @@ class Service {
     uint64_t nextRoomNumber_ = 1;
     std::vector<TransportEvent> events_;
     std::vector<uint8_t> buffer_;
+    std::vector<uint8_t> scratch_;
+    std::vector<PeerId> recipients_;
+    double nextSweep_ = 0.0;
     ServiceStats stats_;
 };
 

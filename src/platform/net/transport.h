@@ -27,7 +27,9 @@ enum class DisconnectCause : uint32_t {
     ProtocolViolation = 9,  // malformed or invalid input; logged by the service
     RateLimited = 10,
     ConnectTimeout = 11,  // no welcome within the client's connect timeout; known to the client only
+    SendQueueFull = 12,  // the peer did not take what the service sent it (not acknowledging or too slow)
 };
+constexpr DisconnectCause kLastDisconnectCause = DisconnectCause::SendQueueFull;
 
 const char* DisconnectCauseName(DisconnectCause cause);
 // The cause in words, for lines people read ("the server did not answer in time").
@@ -56,11 +58,18 @@ class ServerTransport {
     // Appends what arrived since the last call, in arrival order.
     virtual void Poll(std::vector<TransportEvent>& events) = 0;
     virtual void Send(PeerId peer, Channel channel, std::span<const uint8_t> bytes) = 0;
+    // The same bytes to several peers; a transport may share one packet between them.
+    virtual void SendToMany(std::span<const PeerId> peers, Channel channel, std::span<const uint8_t> bytes) {
+        for (PeerId p : peers)
+            Send(p, channel, bytes);
+    }
     // No Disconnected event follows for a peer the service dropped itself.
     virtual void Disconnect(PeerId peer, DisconnectCause cause) = 0;
     virtual void Flush() {}
     virtual uint64_t BytesSent() const = 0;
     virtual uint64_t BytesReceived() const = 0;
+    // Descriptors that become readable when traffic arrives, for a loop that waits instead of polling.
+    virtual std::vector<int> Handles() const { return {}; }
 };
 
 class ClientTransport {
