@@ -35,7 +35,8 @@ int GameRun::Run() {
     const End end = Loop();
     const int code = Finish(end);
     if (window_ == nullptr) return code;
-    // A player ends a windowed game when they like; a failure, or a screenshot asked for and not written, fails it.
+    // A player ends a windowed game when they like; a failure, or a screenshot asked for and not written,
+    // fails it.
     if (const int shot = window_->Finish(); shot != kExitOk) return shot;
     return code == kExitStopped ? kExitOk : code;
 }
@@ -109,6 +110,7 @@ bool GameRun::AddClient(int i) {
     job->options.clients = clients;
     job->options.index = i;
     job->options.suicideAt = static_cast<float>(options_.suicideAt);
+    job->options.fight = options_.fight;
     jobs_.emplace_back(job);
     return true;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // One run of the game: the lobby scene alone, or one match of --clients players, each a runtime of its own on
 // one shared virtual clock (the embedded service's too), headless or with the first player shown in a window.
-// Ends when the match job ends, a player's job fails, a scene cannot be loaded, --seconds have passed, the game
-// quits, the window is closed or the user stops it.
+// Ends when the match job ends, a player's job fails, a scene cannot be loaded, --seconds have passed, the
+// game quits, the window is closed or the user stops it.
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,7 +21,8 @@ class WindowLoop;
 class GameRun {
   public:
     // `window`, when given, shows the first player and must outlive the run.
-    GameRun(const KoraOptions& options, std::shared_ptr<ContentLibrary> content, WindowLoop* window = nullptr);
+    GameRun(const KoraOptions& options, std::shared_ptr<ContentLibrary> content,
+            WindowLoop* window = nullptr);
     ~GameRun();
 
     // The process's exit code; every line for the player is written on the way.

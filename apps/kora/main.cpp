@@ -1,8 +1,8 @@
-// The game's main job, in a window or headless (--headless). Without --mode it opens the lobby scene and ticks it for the
-// requested time or until stopped. With --mode it plays one match: every client (one runtime each, --clients
-// of them) leaves the lobby scene for the room, plays the round to its end, reads its result screen and
-// returns to the lobby. What is checked before anything starts: the options, the map against the catalogue,
-// the log file's folder.
+// The game's main job, in a window or headless (--headless). Without --mode it opens the lobby scene and
+// ticks it for the requested time or until stopped. With --mode it plays one match: every client (one runtime
+// each, --clients of them) leaves the lobby scene for the room, plays the round to its end, reads its result
+// screen and returns to the lobby. What is checked before anything starts: the options, the map against the
+// catalogue, the log file's folder.
 
 #include <cctype>
 #include <cstdio>
