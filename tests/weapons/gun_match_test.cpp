@@ -8,6 +8,7 @@
 #include "touch_driver.h"
 #include "weapons/gun.h"
 #include "weapons/gun_manager.h"
+#include "weapons/weapon_mobile_switcher.h"
 
 namespace kora::test {
 namespace {
@@ -59,6 +60,49 @@ TEST(GunMatch, HeldFireOnARemoteHeadHurtsItEverywhereAndTheKillNamesTheWeapon) {
     ASSERT_FALSE(c.Feed(0).Lines.empty());
     EXPECT_NE(c.Feed(0).Lines.back().find("[Kestrel AR]"), std::string::npos)
         << testing::PrintToString(c.Feed(0).Lines);
+}
+
+// The touch switcher's buttons, tapped as a finger would, cycle the slots and preview the weapon they lead
+// to.
+TEST(GunMatch, TheTouchSwitcherCyclesSlotsAndPreviewsTheWeapon) {
+    PlayerCluster c({kDelta, kRecon});
+    ASSERT_TRUE(c.Play());
+    c.StepSeconds(1.2f);
+    TouchDriver touch(c.runtime(0));
+    auto rect = [&](const char* name) {
+        return c.With(0, [&] {
+            for (RectTransform* r : FindObjectsOfType<RectTransform>())
+                if (r->gameObject().name() == name) return r;
+            return static_cast<RectTransform*>(nullptr);
+        });
+    };
+    gx_WeaponMobileSwitcher* switcher = c.With(0, [] { return FindObjectOfType<gx_WeaponMobileSwitcher>(); });
+    ASSERT_NE(switcher, nullptr);
+    ASSERT_NE(switcher->GunManager.get(), nullptr) << "taken at the local spawn";
+    EXPECT_EQ(switcher->PreviewImage.get()->sprite, "Icons/Guns/KestrelAR")
+        << "the drawn weapon, shown 1 s after";
+    auto tap = [&](const char* name) {
+        RectTransform* r = rect(name);
+        ASSERT_NE(r, nullptr) << name;
+        c.With(0, [&] { touch.Press(3, *r); });
+        c.Step();
+        c.With(0, [&] { touch.Up(3); });
+        c.Step();
+    };
+    struct Case {
+        const char* button;
+        int slot;
+        const char* icon;
+    };
+    for (const Case k :
+         {Case{"NextWeapon", 1, "Icons/Guns/Pike9"}, Case{"PreviousWeapon", 0, "Icons/Guns/KestrelAR"},
+          Case{"PreviousWeapon", 3, "Icons/Guns/CombatKnife"}}) {
+        tap(k.button);
+        EXPECT_EQ(switcher->GunManager.get()->m_Current, k.slot) << k.button;
+        EXPECT_EQ(switcher->PreviewImage.get()->sprite, k.icon) << k.button;
+    }
+    c.StepSeconds(1.2f);
+    EXPECT_EQ(switcher->GunManager.get()->GetCurrentGunID(), 14) << "the last switch started decides";
 }
 
 }  // namespace
