@@ -170,9 +170,11 @@ void gx_Gun::ReadInput() {
     gx_TouchHelper* touch = gx_TouchHelper::Instance();
     const bool fireDown = touch != nullptr && touch->FireDown;
     const bool autoWeapon = data != nullptr && data->AutoWeaponFire && autoFire_.get() != nullptr;
+    // Without the player camera there is no aim point: nothing but a grenade can leave.
+    const bool aims = Type == GunType::Grenade || Cam() != nullptr;
     if (autoWeapon) {
-        AutoFire();
-    } else if (Type == GunType::Machinegun && fireDown && m_CanFire()) {
+        if (aims) AutoFire();
+    } else if (aims && Type == GunType::Machinegun && fireDown && m_CanFire()) {
         MachineGun(false);
     }
     if (Type != GunType::Knife && Type != GunType::Grenade) {
@@ -190,7 +192,7 @@ void gx_Gun::OnFire() {
     if (!m_enable) return;
     if (isReloading && (Type == GunType::Sniper || Type == GunType::Shotgun) && bulletsLeft >= 1)
         CancelReloading();
-    if (!m_CanFire()) return;
+    if (!m_CanFire() || (Type != GunType::Grenade && Cam() == nullptr)) return;
     FireByType(true);
 }
 

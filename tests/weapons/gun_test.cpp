@@ -213,6 +213,19 @@ TEST_F(GunTest, SpreadsWhileAimedAndTheAimPointWithoutAHit) {
     EXPECT_LT(Vector3::Distance(point, expected), 1e-3f);
 }
 
+TEST_F(GunTest, WithoutAPlayerCameraAGunDoesNotFireAndSaysSoOnce) {
+    MakeArmed({kKestrel}, {kKestrel, kKestrel, kKestrel, kKestrel},
+              [](gx_Gun& g) { g.PlayerCamera.reset(); });
+    gx_Gun& gun = Gun(0);
+    touch.Press(2, Rect("Fire"));
+    Frames(20);
+    touch.Up(2);
+    Frames();
+    EXPECT_EQ(gun.Shots, 0);
+    EXPECT_EQ(gun.bulletsLeft, gun.bulletsPerClip) << "no round is spent on a shot that cannot leave";
+    EXPECT_EQ(Logged(LogLevel::Warning, "the player has no camera, so this gun cannot aim or fire."), 1u);
+}
+
 TEST_F(GunTest, FireModesStayOnTheirGun) {
     MakeArmed({kKestrel, kKestrel, kTern}, {kKestrel, kTern, kKestrel, kKestrel}, [](gx_Gun& g) {
         if (g.GunID == kKestrel && g.gameObject().name() == "Gun0") g.CanSemi = g.CanSingle = false;
