@@ -118,6 +118,8 @@ std::optional<int> CommandLine::Parse(int argc, char** argv, const CatalogueChoi
     app.add_option("--net-loss", o.netLossPercent,
                    "Embedded service: share of unreliable packets lost, percent")
         ->check(Seconds(0, 100, "PERCENT in [0 - 100]"));
+    app.add_flag("--fight", o.fight,
+                 "Each player turns toward the nearest enemy in sight and fires, through the touch controls");
     app.add_option("--connect-timeout", o.connectTimeout, "Give up connecting after this many seconds")
         ->check(Seconds(0.1, 600, "SECONDS in [0.1 - 600]"));
     try {

@@ -38,6 +38,7 @@ struct KoraOptions {
     double suicideAt = -1;  // seconds of play; negative: never
     // A bad network on every link of the embedded service, both ways.
     double netLatencyMs = 0, netJitterMs = 0, netLossPercent = 0;
+    bool fight = false;  // headless players aim at the nearest enemy and fire
 };
 
 // What the catalogue offers the command line: modes (code and the catalogue's ModeName) and map names.

@@ -116,6 +116,7 @@ bool GameRun::AddClient(int i) {
     job->options.clients = clients;
     job->options.index = i;
     job->options.suicideAt = static_cast<float>(options_.suicideAt);
+    job->options.fight = options_.fight;
     jobs_.emplace_back(job);
     return true;
 }

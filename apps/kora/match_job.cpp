@@ -206,6 +206,7 @@ void MatchJob::Play() {
     const bool inMap = active == options.map;  // a load that fails is the caller's to see
     if (inMap && !teamChosen_) ChooseTeam();
     if (inMap) TakeOwnLifeWhenDue();
+    if (inMap && options.fight) fight_.Step();
     gx_GameFinish* screen = inMap ? gx_GameFinish::Instance() : nullptr;
     const bool shown = screen != nullptr && screen->Content && screen->Content->activeSelf();
     if (!shown) {
@@ -239,6 +240,10 @@ void MatchJob::Play() {
         resultSeen_ = true;
         resultAt_ = now;
         ReadResult();
+        if (options.fight) {
+            fight_.Release();
+            Debug::Log(fight_.Figures());
+        }
     }
     if (now - resultAt_ >= options.leaveAfter) {
         SetPhase(Phase::Leaving);

@@ -8,6 +8,7 @@
 // that runs out fails the job with a sentence that says what did not come.
 #include <string>
 
+#include "fight_driver.h"
 #include "platform/engine/engine.h"
 #include "platform/net/callbacks.h"
 
@@ -30,6 +31,7 @@ struct MatchJobOptions {
     float roundMargin = 40.0f;    // seconds past the round length (end countdown included) before giving up
     float leaveTimeout = 15.0f;   // seconds from the leave button to the lobby
     float suicideAt = -1;  // seconds after choosing a team when the player calls Suicide() once; < 0 never
+    bool fight = false;    // play the fights through the touch controls (FightDriver)
 };
 
 // The result screen as it opened: the local player's figures and the match's outcome as the game decided it.
@@ -88,6 +90,7 @@ class MatchJob : public Component, public net::IConnectionCallbacks, public net:
     float mapOpenAt_ = -1;     // when the map scene became active
     float waitingSince_ = -1;  // when the match was first seen waiting with all of the job's players in
     MatchResult result_;
+    FightDriver fight_;
 };
 
 }  // namespace kora

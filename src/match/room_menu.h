@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/managed_behaviour.h"
+#include "core/player_class.h"
 #include "platform/net/player.h"
 
 namespace kora {
@@ -30,6 +31,8 @@ class gx_RoomMenu : public gx_ManagedBehaviour {
     float SensitivityAim = 0;  // look sensitivity while aiming
     bool imv = false;          // invert vertical look
     bool imh = false;          // invert horizontal look
+    // The class the local player plays this match (its loadout); per client, not per process.
+    kora::PlayerClass PlayerClass = kora::PlayerClass::Assault;
 
     void JoinTeam(int id);
     void AutoTeam();

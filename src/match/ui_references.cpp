@@ -125,6 +125,11 @@ void gx_UIReferences::OnSpawnCount(int count) {
     label->gameObject().SetActive(count > 0);
 }
 
+void gx_UIReferences::AddLeftNotifier(const std::string& text) {
+    LastLeftNotice = text;
+    Debug::Log("Notice: " + text);
+}
+
 void gx_UIReferences::OnKillCam(bool active, const std::string& killer, int gunID) {
     // The panel's own killer and weapon display comes with the kill feed's HUD; the log stands in for it.
     if (active) {

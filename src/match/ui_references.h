@@ -41,6 +41,10 @@ class gx_UIReferences : public gx_NetworkHelper {
     void OnSpawnCount(int count);
     // The kill-camera panel (killer and weapon) with the respawn countdown, or hidden.
     void OnKillCam(bool active, const std::string& killer, int gunID);
+    // A short notice at the left of the screen (ammunition taken and the like). First version: logged and
+    // kept as the last notice until the notifier list exists.
+    void AddLeftNotifier(const std::string& text);
+    std::string LastLeftNotice;
 
   private:
     Sequence RespawnCountdown();

@@ -16,6 +16,7 @@ namespace kora {
 KORA_COMPONENT(gx_PlayerSettings) {
     d.Field("LocalObjects", &gx_PlayerSettings::LocalObjects);
     d.Field("RemoteObjects", &gx_PlayerSettings::RemoteObjects);
+    d.Field("PlayerCamera", &gx_PlayerSettings::PlayerCamera);
 }
 
 bool gx_PlayerSettings::isLocal() const {

@@ -7,6 +7,7 @@
 
 #include "core/match_types.h"
 #include "core/network_helper.h"
+#include "platform/media/camera.h"
 #include "player/aim_team.h"
 
 namespace kora {
@@ -19,6 +20,7 @@ class gx_PlayerSettings : public gx_NetworkHelper, public AimTeam {
     Team m_Team = Team::All;
     std::vector<Ref<GameObject>> LocalObjects;
     std::vector<Ref<GameObject>> RemoteObjects;
+    Ref<Camera> PlayerCamera;  // the first-person camera the guns aim with
 
     bool isLocal() const;
     // The owner's team, so auto-fire never locks onto a team-mate.

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <sstream>
 #include <string>
 
@@ -268,3 +269,32 @@ TEST(MainJob, ALogFileInAFolderThatDoesNotExistIsAWarning) {
 }
 
 }  // namespace
+
+// Harbor with one Delta and one Recon spawn point facing each other down a clear lane: the fight driver's
+// players turn, fire through the touch controls and one kills the other.
+TEST(MainJob, FightingPlayersOnFacingSpawnPointsEndWithAKill) {
+    const fs::path content = ContentWith("scenes/Harbor.json", [](nlohmann::json& j) {
+        for (auto& root : j["objects"]) {
+            if (root["name"] != "SpawnPoints") continue;
+            nlohmann::json kept = nlohmann::json::array();
+            for (auto& point : root["children"]) {
+                const std::string name = point["name"];
+                if (name != "Delta1" && name != "Recon1") continue;
+                point["position"] = {-12, 0, name == "Delta1" ? -16 : 16};
+                for (auto& c : point["components"])
+                    if (c["type"] == "gx_SpawnPoint") c["SpawnSpace"] = 0.5;
+                kept.push_back(point);
+            }
+            root["children"] = kept;
+        }
+    });
+    const KoraRun r =
+        RunKora("--fast --mode TDM --map Harbor --round-time 35 --clients 2 --fight --seed 1 --content " +
+                content.string());
+    ASSERT_EQ(r.code, 0) << r.all();
+    EXPECT_GE(Count(r.out, " died: "), 1u) << r.out;
+    EXPECT_GE(Count(r.out, " respawned"), 1u) << r.out;
+    EXPECT_EQ(Count(r.out, " shots, "), 2u) << "each player's shots and hits are logged\n" << r.out;
+    EXPECT_TRUE(std::regex_search(r.out, std::regex(R"(\): kills [1-9])"))) << "the summary shows the kill\n"
+                                                                            << r.out;
+}

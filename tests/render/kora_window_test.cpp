@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <string>
 
@@ -33,7 +34,7 @@ KoraRun RunKora(const std::string& args, const std::string& env = "") {
     return r;
 }
 
-TEST(KoraWindow, AWindowedMatchWritesAScreenshotOfTheMapAndItsPlayers) {
+TEST(KoraWindow, AWindowedMatchWritesAScreenshotOfThePlayersView) {
     std::string why;
     if (!VirtualDisplay::Start(&why)) GTEST_SKIP() << "No display server could be started (" << why << ")";
     const std::string shot = ::testing::TempDir() + "kora_shot_" + std::to_string(getpid()) + ".png";
@@ -52,13 +53,23 @@ TEST(KoraWindow, AWindowedMatchWritesAScreenshotOfTheMapAndItsPlayers) {
     for (size_t i = 0; i < picture.rgba.size(); i += 4)
         colours.insert(picture.rgba[i] << 16 | picture.rgba[i + 1] << 8 | picture.rgba[i + 2]);
     EXPECT_GT(colours.size(), 5u);
-    // The player's body: a Delta soldier is blue, seen pure or through the translucent touch controls.
-    size_t blue = 0;
-    for (size_t i = 0; i < picture.rgba.size(); i += 4) {
-        const int r = picture.rgba[i], g = picture.rgba[i + 1], b = picture.rgba[i + 2];
-        blue += b > r + 60 && b > g + 60;
+    // The window shows the local player's own view from eye height: the horizon crosses the picture, so the
+    // top rows (sky) and the bottom rows (ground) differ clearly.
+    auto rowMean = [&](int y) {
+        long sum = 0;
+        for (int x = 0; x < picture.width; ++x) {
+            const size_t i =
+                (static_cast<size_t>(y) * static_cast<size_t>(picture.width) + static_cast<size_t>(x)) * 4;
+            sum += picture.rgba[i] + picture.rgba[i + 1] + 2 * picture.rgba[i + 2];
+        }
+        return sum / picture.width;
+    };
+    long top = 0, bottom = 0;
+    for (int y = 0; y < 8; ++y) {
+        top += rowMean(y);
+        bottom += rowMean(picture.height - 1 - y);
     }
-    EXPECT_GT(blue, 3u);
+    EXPECT_GT(std::abs(top - bottom) / 8, 20) << "no horizon in the player's view";
     unlink(shot.c_str());
 }
 
