@@ -9,6 +9,7 @@ KORA_COMPONENT(gx_PlayerUIBank) {
     d.Field("HealthText", &gx_PlayerUIBank::HealthText);
     d.Field("HealthBar", &gx_PlayerUIBank::HealthBar);
     d.Field("DamageAlpha", &gx_PlayerUIBank::DamageAlpha);
+    d.Field("PlayerStateIcon", &gx_PlayerUIBank::PlayerStateIcon);
 }
 
 gx_PlayerUIBank* gx_PlayerUIBank::Instance() {

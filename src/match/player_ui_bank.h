@@ -15,6 +15,7 @@ class gx_PlayerUIBank : public Component {
     Ref<Text> HealthText;
     Ref<Image> HealthBar;
     Ref<CanvasGroup> DamageAlpha;
+    Ref<Image> PlayerStateIcon;  // standing or crouched
 };
 
 }  // namespace kora
