@@ -141,12 +141,15 @@ void gx_FirstPersonController::OnUpdate() {
         gx_EventHandler::OnSmallImpactEvent();
     } else if (!grounded && m_PreviouslyGrounded && !isFalling) {
         isFalling = true;
-        PostGroundVerticalPos = height;
+        // From the last grounded height: the capsule's round bottom slides over an edge while still
+        // grounded, and that slide is part of the fall.
+        PostGroundVerticalPos = lastGroundedHeight_;
         fallingTime = Time::time();
     }
     if (isFalling) TrackApex();
     if (!grounded && !m_Jumping && m_PreviouslyGrounded) m_MoveDir.y = 0;
     CrouchShape();
+    if (grounded) lastGroundedHeight_ = height;
     m_PreviouslyGrounded = grounded;
 }
 

@@ -120,6 +120,7 @@ class gx_FirstPersonController : public gx_ManagedBehaviour {
     Ref<CharacterController> controller_;
     Ref<AudioSource> audio_;
     Vector3 groundNormal_ = Vector3::up;
+    float lastGroundedHeight_ = 0;
     float standHeight_ = 2.0f;
     Vector3 standCenter_;
     // The running glide (ladder entry or exit).
