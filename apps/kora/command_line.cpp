@@ -111,6 +111,7 @@ std::optional<int> CommandLine::Parse(int argc, char** argv, const CatalogueChoi
     app.add_option("--suicide-at", o.suicideAt,
                    "Each player takes its own life once, this many seconds into play (-1: never)")
         ->check(Seconds(-1, 86400, "-1 or seconds up to 86400"));
+    app.add_flag("--wander", o.wander, "Each headless player walks the map with the movement stick");
     app.add_option("--connect-timeout", o.connectTimeout, "Give up connecting after this many seconds")
         ->check(Seconds(0.1, 600, "SECONDS in [0.1 - 600]"));
     try {

@@ -36,6 +36,7 @@ struct KoraOptions {
     std::string server;
     double connectTimeout = 5.0;
     double suicideAt = -1;  // seconds of play; negative: never
+    bool wander = false;    // headless players walk the map with the stick
 };
 
 // What the catalogue offers the command line: modes (code and the catalogue's ModeName) and map names.

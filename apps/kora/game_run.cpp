@@ -109,6 +109,7 @@ bool GameRun::AddClient(int i) {
     job->options.clients = clients;
     job->options.index = i;
     job->options.suicideAt = static_cast<float>(options_.suicideAt);
+    job->options.wander = options_.wander;
     jobs_.emplace_back(job);
     return true;
 }

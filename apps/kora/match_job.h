@@ -10,6 +10,7 @@
 
 #include "platform/engine/engine.h"
 #include "platform/net/callbacks.h"
+#include "wander_driver.h"
 
 namespace kora {
 
@@ -29,7 +30,8 @@ struct MatchJobOptions {
     float waitingTimeout = 5.0f;  // seconds a match may wait for players once all of the job's are in
     float roundMargin = 40.0f;    // seconds past the round length (end countdown included) before giving up
     float leaveTimeout = 15.0f;   // seconds from the leave button to the lobby
-    float suicideAt = -1;         // seconds after choosing a team when the player calls Suicide() once; < 0 never
+    float suicideAt = -1;  // seconds after choosing a team when the player calls Suicide() once; < 0 never
+    bool wander = false;   // walk the map with the stick (WanderDriver)
 };
 
 // The result screen as it opened: the local player's figures and the match's outcome as the game decided it.
@@ -39,6 +41,7 @@ struct MatchResult {
     int kills = 0, deaths = 0, score = 0, timePlayed = 0, total = 0, coins = 0;
     std::string winner;  // the room settings' winner name (the final panel's); empty or "No One": nobody
     int team1Score = 0, team2Score = 0;
+    float walked = 0;  // metres the player's bodies covered over the ground
 };
 
 class MatchJob : public Component, public net::IConnectionCallbacks, public net::IMatchmakingCallbacks {
@@ -73,6 +76,7 @@ class MatchJob : public Component, public net::IConnectionCallbacks, public net:
     void ChooseTeam();
     void TakeOwnLifeWhenDue();  // --suicide-at
     void Play();
+    void MeasureWalk();
     void ReadResult();
     void Fail(const std::string& why);
 
@@ -88,6 +92,9 @@ class MatchJob : public Component, public net::IConnectionCallbacks, public net:
     float mapOpenAt_ = -1;     // when the map scene became active
     float waitingSince_ = -1;  // when the match was first seen waiting with all of the job's players in
     MatchResult result_;
+    WanderDriver wander_;
+    Ref<GameObject> walker_;  // the body measured last frame
+    Vector3 walkerAt_;
 };
 
 }  // namespace kora
