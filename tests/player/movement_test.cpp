@@ -236,6 +236,17 @@ TEST_F(MovementTest, JumpRisesAndLandsIdle) {
     EXPECT_NEAR(pos().y, floorY, 0.02f);
 }
 
+TEST_F(MovementTest, RoundEndFreezesTheBody) {
+    MakeWalker();
+    gx_EventHandler::OnRoundEndEvent();
+    const Vector3 at = pos();
+    Stick({0, 1});
+    Tap("Jump");
+    Frames(50);
+    EXPECT_EQ(pos(), at);
+    Release();
+}
+
 TEST_F(MovementTest, LadderTakesTheBodyUpAndLetsItGoAtTheTopOrByJump) {
     // A 5 m block with a ladder on its south face; the ladder's forward axis points up.
     Box("Roof", Vector3(0, 2.5f, 6), Vector3(6, 5, 6), "Concrete");
