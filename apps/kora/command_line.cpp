@@ -120,6 +120,7 @@ std::optional<int> CommandLine::Parse(int argc, char** argv, const CatalogueChoi
         ->check(Seconds(0, 100, "PERCENT in [0 - 100]"));
     app.add_flag("--fight", o.fight,
                  "Each player turns toward the nearest enemy in sight and fires, through the touch controls");
+    app.add_flag("--wander", o.wander, "Each headless player walks the map with the movement stick");
     app.add_option("--connect-timeout", o.connectTimeout, "Give up connecting after this many seconds")
         ->check(Seconds(0.1, 600, "SECONDS in [0.1 - 600]"));
     try {

@@ -38,7 +38,8 @@ struct KoraOptions {
     double suicideAt = -1;  // seconds of play; negative: never
     // A bad network on every link of the embedded service, both ways.
     double netLatencyMs = 0, netJitterMs = 0, netLossPercent = 0;
-    bool fight = false;  // headless players aim at the nearest enemy and fire
+    bool fight = false;   // headless players aim at the nearest enemy and fire
+    bool wander = false;  // headless players walk the map with the stick
 };
 
 // What the catalogue offers the command line: modes (code and the catalogue's ModeName) and map names.

@@ -117,6 +117,7 @@ bool GameRun::AddClient(int i) {
     job->options.index = i;
     job->options.suicideAt = static_cast<float>(options_.suicideAt);
     job->options.fight = options_.fight;
+    job->options.wander = options_.wander;
     jobs_.emplace_back(job);
     return true;
 }

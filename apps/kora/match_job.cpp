@@ -170,6 +170,25 @@ void MatchJob::TakeOwnLifeWhenDue() {
     }
 }
 
+void MatchJob::MeasureWalk() {
+    gx_GameManager* manager = gx_GameManager::Instance();
+    GameObject* body = manager != nullptr ? manager->OurPlayer.get() : nullptr;
+    if (options.wander) wander_.Update(body);
+    if (body == nullptr) {
+        walker_ = nullptr;
+        return;
+    }
+    const Vector3 p = body->transform().position();
+    // A new body (respawn) starts afresh; a step longer than running allows is a teleport, not a walk.
+    if (walker_.get() == body) {
+        const Vector3 d = p - walkerAt_;
+        const float step = Vector2(d.x, d.z).magnitude();
+        if (step < 1.0f) result_.walked += step;
+    }
+    walker_ = body;
+    walkerAt_ = p;
+}
+
 void MatchJob::ReadResult() {
     const gx_GameFinish* screen = gx_GameFinish::Instance();
     const auto& f = screen->figures;
@@ -207,6 +226,7 @@ void MatchJob::Play() {
     if (inMap && !teamChosen_) ChooseTeam();
     if (inMap) TakeOwnLifeWhenDue();
     if (inMap && options.fight) fight_.Step();
+    if (inMap) MeasureWalk();
     gx_GameFinish* screen = inMap ? gx_GameFinish::Instance() : nullptr;
     const bool shown = screen != nullptr && screen->Content && screen->Content->activeSelf();
     if (!shown) {

@@ -11,6 +11,7 @@
 #include "fight_driver.h"
 #include "platform/engine/engine.h"
 #include "platform/net/callbacks.h"
+#include "wander_driver.h"
 
 namespace kora {
 
@@ -32,6 +33,7 @@ struct MatchJobOptions {
     float leaveTimeout = 15.0f;   // seconds from the leave button to the lobby
     float suicideAt = -1;  // seconds after choosing a team when the player calls Suicide() once; < 0 never
     bool fight = false;    // play the fights through the touch controls (FightDriver)
+    bool wander = false;   // walk the map with the stick (WanderDriver)
 };
 
 // The result screen as it opened: the local player's figures and the match's outcome as the game decided it.
@@ -41,6 +43,7 @@ struct MatchResult {
     int kills = 0, deaths = 0, score = 0, timePlayed = 0, total = 0, coins = 0;
     std::string winner;  // the room settings' winner name (the final panel's); empty or "No One": nobody
     int team1Score = 0, team2Score = 0;
+    float walked = 0;  // metres the player's bodies covered over the ground
 };
 
 class MatchJob : public Component, public net::IConnectionCallbacks, public net::IMatchmakingCallbacks {
@@ -75,6 +78,7 @@ class MatchJob : public Component, public net::IConnectionCallbacks, public net:
     void ChooseTeam();
     void TakeOwnLifeWhenDue();  // --suicide-at
     void Play();
+    void MeasureWalk();
     void ReadResult();
     void Fail(const std::string& why);
 
@@ -91,6 +95,9 @@ class MatchJob : public Component, public net::IConnectionCallbacks, public net:
     float waitingSince_ = -1;  // when the match was first seen waiting with all of the job's players in
     MatchResult result_;
     FightDriver fight_;
+    WanderDriver wander_;
+    Ref<GameObject> walker_;  // the body measured last frame
+    Vector3 walkerAt_;
 };
 
 }  // namespace kora

@@ -1,5 +1,7 @@
 #include "match_summary.h"
 
+#include <cmath>
+
 #include "core/game_texts.h"
 #include "match/game_finish.h"
 #include "platform/engine/string_format.h"
@@ -20,8 +22,9 @@ std::vector<std::string> MatchSummary::Lines(const std::string& mode, const std:
     lines.push_back("Match over: " + outcome);
     for (const MatchResult& r : results) {
         lines.push_back(Format(
-            "  {0} ({1}): kills {2}, deaths {3}, score {4}, time {5}, total {6}, coins {7}", r.player, r.team,
-            r.kills, r.deaths, r.score, gx_GameFinish::TimePlayedClock(r.timePlayed), r.total, r.coins));
+            "  {0} ({1}): kills {2}, deaths {3}, score {4}, time {5}, total {6}, coins {7}, walked {8} m",
+            r.player, r.team, r.kills, r.deaths, r.score, gx_GameFinish::TimePlayedClock(r.timePlayed),
+            r.total, r.coins, static_cast<int>(std::lround(r.walked))));
     }
     return lines;
 }

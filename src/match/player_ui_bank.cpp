@@ -13,6 +13,7 @@ KORA_COMPONENT(gx_PlayerUIBank) {
     d.Field("ClipText", &gx_PlayerUIBank::ClipText);
     d.Field("AmmoColorLow", &gx_PlayerUIBank::AmmoColorLow);
     d.Field("AmmoColorHigh", &gx_PlayerUIBank::AmmoColorHigh);
+    d.Field("PlayerStateIcon", &gx_PlayerUIBank::PlayerStateIcon);
 }
 
 gx_PlayerUIBank* gx_PlayerUIBank::Instance() {

@@ -22,6 +22,7 @@ class gx_PlayerUIBank : public Component {
 
     // The held weapon's rounds; a knife shows "--" and "/ --" in white.
     void UpdateWeaponState(int bulletsLeft, int reserve, int bulletsPerClip, bool knife);
+    Ref<Image> PlayerStateIcon;  // standing or crouched
 };
 
 }  // namespace kora

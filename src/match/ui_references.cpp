@@ -26,6 +26,7 @@ KORA_COMPONENT(gx_UIReferences) {
     d.Field("SpawnProtectionText", &gx_UIReferences::SpawnProtectionText);
     d.Field("KillCamPanel", &gx_UIReferences::KillCamPanel);
     d.Field("RespawnCountText", &gx_UIReferences::RespawnCountText);
+    d.Field("JumpLadder", &gx_UIReferences::JumpLadder);
 }
 
 namespace {

@@ -28,6 +28,7 @@ class gx_UIReferences : public gx_NetworkHelper {
     Ref<Text> SpawnProtectionText;
     Ref<GameObject> KillCamPanel;
     Ref<Text> RespawnCountText;
+    Ref<GameObject> JumpLadder;  // shown while the local player climbs a ladder
     bool inTeam = false;
 
     void SetWaitingPlayersText(const std::string& text, bool show);

@@ -268,6 +268,32 @@ TEST(MainJob, ALogFileInAFolderThatDoesNotExistIsAWarning) {
     EXPECT_FALSE(fs::exists(missing));
 }
 
+// The summary's "walked N m" of each player, in order.
+std::vector<int> Walked(const std::string& out) {
+    std::vector<int> metres;
+    for (size_t at = out.find(", walked "); at != std::string::npos; at = out.find(", walked ", at + 1))
+        metres.push_back(std::atoi(out.c_str() + at + 9));
+    return metres;
+}
+
+TEST(MainJob, WanderingPlayersWalkTheMapAndRepeatForASeed) {
+    const char* args =
+        "--headless --fast --mode TDM --map Harbor --round-time 20 --clients 2 --seconds 120 --seed 7";
+    const KoraRun still = RunKora(args);
+    ASSERT_EQ(still.code, 0) << still.all();
+    EXPECT_EQ(Walked(still.out), (std::vector<int>{0, 0})) << "without --wander nobody touches the stick";
+
+    const KoraRun a = RunKora(std::string(args) + " --wander");
+    const KoraRun b = RunKora(std::string(args) + " --wander");
+    ASSERT_EQ(a.code, 0) << a.all();
+    ASSERT_EQ(b.code, 0) << b.all();
+    const std::vector<int> walked = Walked(a.out);
+    ASSERT_EQ(walked.size(), 2u) << a.out;
+    for (int m : walked)
+        EXPECT_GE(m, 20) << a.out;
+    EXPECT_EQ(Walked(b.out), walked) << "one seed, one walk";
+}
+
 }  // namespace
 
 // Harbor with one Delta and one Recon spawn point facing each other down a clear lane: the fight driver's

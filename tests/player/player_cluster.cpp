@@ -11,6 +11,7 @@ bool PlayerCluster::Play(int n) {
     if (n < 0) n = size();
     RoomSetup setup;
     setup.mode = mode_;
+    setup.map = map;
     if (!StartAll(setup, n)) return false;
     for (int i = 0; i < n; ++i)
         JoinTeam(i, teams_[static_cast<size_t>(i)]);

@@ -21,6 +21,8 @@ class PlayerCluster : public MatchCluster {
           teams_(std::move(teams)),
           mode_(mode) {}
 
+    std::string map = "Harbor";  // the map Play opens
+
     // Every client in the room, in its team, spawned (after the match start) and past protection.
     bool Play(int n = -1);
 
