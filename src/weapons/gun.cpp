@@ -380,8 +380,7 @@ Vector3 gx_Gun::AimPoint() {
     return point;
 }
 
-void gx_Gun::FireOneBullet() {
-    if (Cam() == nullptr) return;
+void gx_Gun::FillBulletSettings() {
     BulletSettings.Damage = static_cast<float>(Info.Damage);
     BulletSettings.ImpactForce = static_cast<float>(impactForce);
     BulletSettings.MaxSpread = maxSpread;
@@ -392,6 +391,11 @@ void gx_Gun::FireOneBullet() {
     BulletSettings.WeaponID = GunID;
     BulletSettings.isNetwork = false;
     BulletSettings.LifeTime = static_cast<float>(Info.Range);
+}
+
+void gx_Gun::FireOneBullet() {
+    if (Cam() == nullptr) return;
+    FillBulletSettings();
     AimPoint();
     gx_ObjectPooling* pool = gx_ObjectPooling::Instance();
     GameObject* go = pool != nullptr ? pool->Instantiate(BulletName, firePosition, fireRotation) : nullptr;
@@ -505,16 +509,7 @@ Sequence gx_Gun::ThrowGrenade(bool fast, bool useDelay) {
 }
 
 void gx_Gun::FireOneProjectile(Vector3 angular) {
-    BulletSettings.Damage = static_cast<float>(Info.Damage);
-    BulletSettings.ImpactForce = static_cast<float>(impactForce);
-    BulletSettings.MaxSpread = maxSpread;
-    BulletSettings.Spread = spread;
-    BulletSettings.Speed = bulletSpeed;
-    BulletSettings.WeaponName = Info.Name;
-    BulletSettings.Position = transform().root().position();
-    BulletSettings.WeaponID = GunID;
-    BulletSettings.isNetwork = false;
-    BulletSettings.LifeTime = static_cast<float>(Info.Range);
+    FillBulletSettings();
     grenadeFired = false;
     const Vector3 at = muzzlePoint ? muzzlePoint.get()->position() : transform().position();
     const Transform* parent = transform().parent();

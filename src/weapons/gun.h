@@ -135,6 +135,8 @@ class gx_Gun : public gx_GunBase {
     float KnifeFire(bool quick);
     void GrenadeFire(bool fast);
     Sequence ThrowGrenade(bool fast, bool useDelay);
+    // The shot's parameters from this gun, for a bullet or a projectile.
+    void FillBulletSettings();
     void FireOneBullet();
     void FireOneProjectile(Vector3 angular);
     void Kick();
