@@ -1,5 +1,6 @@
 #include "match/ui_references.h"
 
+#include <cctype>
 #include <cmath>
 
 #include "core/game_data.h"
@@ -129,6 +130,25 @@ void gx_UIReferences::OnSpawnCount(int count) {
 void gx_UIReferences::AddLeftNotifier(const std::string& text) {
     LastLeftNotice = text;
     Debug::Log("Notice: " + text);
+}
+
+void gx_UIReferences::SetPickUp(bool show, int id, Component* gun, bool equiped, std::function<void()> take) {
+    CacheGunPickUp = gun;
+    pickUpAction_ = std::move(take);
+    std::string text;
+    if (show) {
+        const gx_GameData* data = gx_GameData::Instance();
+        const std::string name = data != nullptr ? data->GetWeapon(id).Name : std::to_string(id);
+        text = Format(equiped ? gx_GameTexts::PickUpWeaponEquipped : gx_GameTexts::PickUpWeapon, name);
+        for (char& c : text)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    }
+    if (text != PickUpText && !text.empty()) Debug::Log("Prompt: " + text);
+    PickUpText = text;
+}
+
+void gx_UIReferences::OnPickUpClicked() {
+    if (CacheGunPickUp.get() != nullptr && pickUpAction_) pickUpAction_();
 }
 
 void gx_UIReferences::OnKillCam(bool active, const std::string& killer, int gunID) {

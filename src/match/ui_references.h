@@ -1,6 +1,7 @@
 #pragma once
 // The match scene's HUD: the labels and panels the match flow drives (clock, team scores, waiting label,
 // final panel with its countdown, crosshair, black overlay). Headless it is plain data tests read.
+#include <functional>
 #include <string>
 
 #include "core/match_types.h"
@@ -46,8 +47,15 @@ class gx_UIReferences : public gx_NetworkHelper {
     // kept as the last notice until the notifier list exists.
     void AddLeftNotifier(const std::string& text);
     std::string LastLeftNotice;
+    // The weapon pick-up prompt. First version: the prompt's text is kept (and logged when it changes) until
+    // the prompt panel exists. `gun` is remembered; the prompt's button runs `take` of the last one shown.
+    void SetPickUp(bool show, int id, Component* gun, bool equiped, std::function<void()> take = {});
+    void OnPickUpClicked();
+    std::string PickUpText;  // upper-cased prompt text, empty while hidden
+    Ref<Component> CacheGunPickUp;
 
   private:
+    std::function<void()> pickUpAction_;
     Sequence RespawnCountdown();
     SequenceHandle respawn_{};
     Sequence Fade(bool fadein, bool goToLobby, float delay);

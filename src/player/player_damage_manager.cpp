@@ -30,6 +30,7 @@
 #include "player/kill_feed.h"
 #include "player/kill_notifier_manager.h"
 #include "player/player_animations.h"
+#include "player/player_weapons.h"
 
 namespace kora {
 
@@ -319,6 +320,9 @@ void gx_PlayerDamageManager::RpcSyncHealth(float newHealth, const net::MessageIn
 void gx_PlayerDamageManager::Die(const std::string& killer, bool isHeadShot, DamageCause cause, int gunID,
                                  Vector3 hitPos, net::Player sender) {
     dead = true;
+    // The owner drops the weapon in hand before its first-person rig goes down with the body.
+    if (isMine() && gx_GameData::Instance() != nullptr && gx_GameData::Instance()->DropGunOnDeath)
+        if (PlayerWeapons* weapons = GetComponentInChildren<PlayerWeapons>(true)) weapons->ThrwoCurrent(true);
     if (CharacterController* capsule = controller_.get()) capsule->SetEnabled(false);
     gx_BodyPartManager* body = BodyManager.get();
     const bool mine = isMine();

@@ -10,6 +10,8 @@ class PlayerWeapons {
     virtual bool HasCurrentWeapon() const = 0;
     // The weapon in hand is aimed (false without one).
     virtual bool IsCurrentWeaponAimed() const = 0;
+    // Drops the weapon in hand (the death drop); nothing without one.
+    virtual void ThrwoCurrent(bool AutoDestroy) = 0;
 };
 
 }  // namespace kora

@@ -9,6 +9,7 @@
 #include "platform/media/input.h"
 #include "player/crosshair.h"
 #include "weapons/gun.h"
+#include "weapons/pick_gun_manager.h"
 
 namespace kora {
 
@@ -65,6 +66,7 @@ void gx_GunManager::Equip() {
 
 void gx_GunManager::OnEnable() {
     gx_ManagedBehaviour::OnEnable();
+    gx_EventHandler::OnPickUpGun().Add(this, [this](const gx_OnPickUpInfo& e) { PickUpGun(e); });
 }
 
 void gx_GunManager::Start() {
@@ -91,6 +93,7 @@ void gx_GunManager::Start() {
 
 void gx_GunManager::OnDisable() {
     gx_ManagedBehaviour::OnDisable();
+    gx_EventHandler::OnPickUpGun().RemoveOwner(this);
 }
 
 void gx_GunManager::OnUpdate() {
@@ -219,6 +222,70 @@ void gx_GunManager::ActivateOnly(gx_Gun* gun) {
         if (gx_Gun* g = r.get(); g != nullptr && g != gun && g->gameObject().activeSelf())
             g->gameObject().SetActive(false);
     if (gun != nullptr) gun->gameObject().SetActive(true);
+}
+
+void gx_GunManager::PickUpGun(const gx_OnPickUpInfo& e) {
+    if (gx_PickGunManager::Instance() == nullptr) {
+        Debug::LogError("Need a 'Pick Up Manager' in scene!");
+        return;
+    }
+    for (int i = 0; i < kSlots; ++i)
+        if (gx_Gun* gun = Slot(i); gun != nullptr && gun->GunID == e.ID) {
+            gun->OnPickUpAmmo(e.Bullets, e.Clips, 1);
+            return;
+        }
+    gx_Gun* current = Slot(m_Current);
+    const int currentId = current != nullptr ? current->GunID : -1;
+    // The replaced gun goes down with exactly what it holds, in its own units, so taking it back is lossless.
+    std::vector<int> info = {current != nullptr ? current->numberOfClips : 3,
+                             current != nullptr ? current->bulletsLeft : 30};
+    gx_Gun* next = GetGunOnListById(e.ID);
+    if (next == nullptr) return;
+    bool replace = true;
+    for (int i = 0; i < kSlots; ++i)
+        if (Slot(i) == nullptr) {
+            // A weapon that fills an empty slot becomes the current one; nothing is thrown.
+            m_Current = i;
+            replace = false;
+            break;
+        }
+    next->Initialise();
+    next->Setup(true);
+    next->numberOfClips = e.Clips;
+    next->bulletsLeft = e.Bullets;
+    PlayerEquip[static_cast<size_t>(m_Current)] = next;
+    StopSequence(switch_);
+    switch_ = StartSequence(TakePickedUp(next, replace && currentId >= 0, currentId, std::move(info)));
+}
+
+Sequence gx_GunManager::TakePickedUp(Ref<gx_Gun> next, bool replace, int currentId, std::vector<int> info) {
+    CanSwich = false;
+    HeadState = "TakeGun";
+    for (const auto& r : AllGuns)
+        if (gx_Gun* g = r.get(); g != nullptr && g != next.get() && g->gameObject().activeSelf())
+            g->DisableWeapon(false);
+    co_await WaitForSeconds(PickUpTime);
+    ActivateOnly(next.get());
+    CanSwich = true;
+    if (replace) {
+        if (gx_PickGunManager* pum = gx_PickGunManager::Instance())
+            pum->TrownGun(currentId, ThrowPosition(), info, false);
+    }
+    gx_Gun* now = Slot(m_Current);
+    gx_EventHandler::ChangeWeaponEvent(now != nullptr ? now->GunID : -1);
+}
+
+void gx_GunManager::ThrwoCurrent(bool AutoDestroy) {
+    gx_Gun* gun = Slot(m_Current);
+    if (gun == nullptr) return;
+    gx_PickGunManager* pum = gx_PickGunManager::Instance();
+    if (pum == nullptr) return;
+    pum->TrownGun(gun->GunID, ThrowPosition(), {gun->numberOfClips, gun->bulletsLeft}, AutoDestroy);
+}
+
+Vector3 gx_GunManager::ThrowPosition() const {
+    if (const Transform* point = TrowPoint.get()) return point->position();
+    return transform().root().position() + Vector3(0, 1, 0) + transform().root().forward();
 }
 
 void gx_GunManager::HeadAnimation(int state, float) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/managed_behaviour.h"
+#include "core/pick_up_info.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/sequence.h"
 #include "player/player_weapons.h"
@@ -50,6 +51,11 @@ class gx_GunManager : public gx_ManagedBehaviour, public PlayerWeapons {
     void HeadAnimation(int state, float speed);
     void PlaySound(int id);
     gx_Gun* GetGunOnListById(int id) const;
+    // Takes a confirmed pick-up: ammunition for a weapon already carried, else the first empty slot or the
+    // current one (whose gun is then thrown down with its exact ammunition).
+    void PickUpGun(const gx_OnPickUpInfo& e);
+    // Drops the held weapon with its exact ammunition (the death drop passes AutoDestroy = true).
+    void ThrwoCurrent(bool AutoDestroy) override;
 
     bool HasCurrentWeapon() const override { return GetCurrentWeapon() != nullptr; }
     bool IsCurrentWeaponAimed() const override;
@@ -67,7 +73,9 @@ class gx_GunManager : public gx_ManagedBehaviour, public PlayerWeapons {
     void ActivateOnly(gx_Gun* gun);
     void StartSwitch(int from, gx_Gun* next, int newID);
     Sequence ChangeGun(int IDfrom, Ref<gx_Gun> next, int newID);
+    Sequence TakePickedUp(Ref<gx_Gun> next, bool replace, int currentId, std::vector<int> info);
     int NextFilled(int from, int step) const;
+    Vector3 ThrowPosition() const;
     gx_Gun* Slot(int i) const;
 
     SequenceHandle switch_;

@@ -30,6 +30,7 @@ class WeaponsStandIn : public Component, public PlayerWeapons {
     bool aimed = false;
     bool HasCurrentWeapon() const override { return hasWeapon; }
     bool IsCurrentWeaponAimed() const override { return hasWeapon && aimed; }
+    void ThrwoCurrent(bool) override {}
 };
 
 inline RuntimeOptions PlayerOptions() {
