@@ -27,7 +27,7 @@ enum class DisconnectCause : uint32_t {
     ProtocolViolation = 9,  // malformed or invalid input; logged by the service
     RateLimited = 10,
     ConnectTimeout = 11,  // no welcome within the client's connect timeout; known to the client only
-    SendQueueFull = 12,  // the peer did not take what the service sent it (not acknowledging or too slow)
+    SendQueueFull = 12,   // the peer did not take what the service sent it (not acknowledging or too slow)
 };
 constexpr DisconnectCause kLastDisconnectCause = DisconnectCause::SendQueueFull;
 
