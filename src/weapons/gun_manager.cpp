@@ -2,6 +2,7 @@
 
 #include "core/event_handler.h"
 #include "core/game_data.h"
+#include "loadout/class_manager.h"
 #include "match/game_manager.h"
 #include "match/room_menu.h"
 #include "match/ui_references.h"
@@ -37,26 +38,53 @@ void gx_GunManager::Awake() {
     Equip();
 }
 
+// The stored class loadouts (the class-editing screen's choices) replace the designer's records where this
+// gun manager can carry them; then the match class's record fills the slots.
 void gx_GunManager::Equip() {
-    const PlayerClassLoadOut* loadout = nullptr;
+    PlayerEquip.assign(kSlots, Ref<gx_Gun>());
+    if (const gx_ClassManager* classes = gx_ClassManager::Instance())
+        classes->SetUpClasses(*this);
+    else
+        FillEquipment(LoadOutOf(MatchClass()));
+}
+
+PlayerClass gx_GunManager::MatchClass() const {
     const gx_RoomMenu* menu = gx_RoomMenu::Instance();
-    switch (menu != nullptr ? menu->PlayerClass : PlayerClass::Assault) {
-        case PlayerClass::Assault:
-            loadout = &m_AssaultClass;
-            break;
+    return menu != nullptr ? menu->PlayerClass : PlayerClass::Assault;
+}
+
+PlayerClassLoadOut& gx_GunManager::LoadOutOf(PlayerClass pc) {
+    switch (pc) {
         case PlayerClass::Recon:
-            loadout = &m_ReconClass;
-            break;
+            return m_ReconClass;
         case PlayerClass::Support:
-            loadout = &m_SupportClass;
-            break;
+            return m_SupportClass;
         case PlayerClass::Engineer:
-            loadout = &m_EngineerClass;
+            return m_EngineerClass;
+        case PlayerClass::Assault:
             break;
     }
-    PlayerEquip.assign(kSlots, Ref<gx_Gun>());
-    if (loadout == nullptr) return;
-    const int ids[kSlots] = {loadout->primary, loadout->secondary, loadout->Special, loadout->Knife};
+    return m_AssaultClass;
+}
+
+bool gx_GunManager::TakesInSlot(int id, LoadOutSlot slot) const {
+    const gx_GameData* data = gx_GameData::Instance();
+    if (GetGunOnListById(id) == nullptr || data == nullptr) return false;
+    const GunType type = data->GetWeapon(id).Type;
+    switch (slot) {
+        case LoadOutSlot::Knife:
+            return type == GunType::Knife;
+        case LoadOutSlot::Grenade:
+            return type == GunType::Grenade;
+        case LoadOutSlot::Primary:
+        case LoadOutSlot::Secondary:
+            break;
+    }
+    return type != GunType::Knife && type != GunType::Grenade;
+}
+
+void gx_GunManager::FillEquipment(const PlayerClassLoadOut& loadout) {
+    const int ids[kSlots] = {loadout.primary, loadout.secondary, loadout.Special, loadout.Knife};
     for (int i = 0; i < kSlots; ++i) {
         gx_Gun* gun = GetGunOnListById(ids[i]);
         PlayerEquip[static_cast<size_t>(i)] = gun;

@@ -7,17 +7,17 @@
 
 #include "core/managed_behaviour.h"
 #include "core/pick_up_info.h"
+#include "loadout/class_load_out_target.h"
 #include "platform/engine/ref.h"
 #include "platform/engine/sequence.h"
 #include "player/player_weapons.h"
-#include "weapons/player_class_load_out.h"
 
 namespace kora {
 
 class Animator;
 class gx_Gun;
 
-class gx_GunManager : public gx_ManagedBehaviour, public PlayerWeapons {
+class gx_GunManager : public gx_ManagedBehaviour, public PlayerWeapons, public ClassLoadOutTarget {
   public:
     GX_MANAGED_TICKS(gx_GunManager)
 
@@ -59,6 +59,11 @@ class gx_GunManager : public gx_ManagedBehaviour, public PlayerWeapons {
 
     bool HasCurrentWeapon() const override { return GetCurrentWeapon() != nullptr; }
     bool IsCurrentWeaponAimed() const override;
+
+    PlayerClassLoadOut& LoadOutOf(PlayerClass pc) override;
+    bool TakesInSlot(int id, LoadOutSlot slot) const override;
+    void FillEquipment(const PlayerClassLoadOut& loadout) override;
+    PlayerClass MatchClass() const override;
 
     void Awake() override;
     void OnEnable() override;

@@ -5,6 +5,7 @@
 #include "core/game_data.h"
 #include "core/object_pooling.h"
 #include "match/ui_references.h"
+#include "platform/engine/prefs_store.h"
 #include "platform/media/input.h"
 #include "player_fixture.h"
 #include "weapons/gun.h"
@@ -255,6 +256,19 @@ TEST_F(GunTest, RecoilKicksUpAndSettlesBackWithoutJumpingToTheMaximum) {
     EXPECT_LT(recoil->Recoil, recoil->MaxRecoil);
     Frames(200);
     EXPECT_NEAR(recoil->Recoil, 0, 0.05f);
+}
+
+TEST_F(GunTest, TheStoredLoadoutOfTheClassScreenIsWhatThePlayerSpawnsWith) {
+    menu->PlayerClass = PlayerClass::Recon;
+    PlayerPrefs::SetInt("PrimaryIDRecon", kRidgePump);
+    PlayerPrefs::SetInt("SecundaryIDRecon", kTern);
+    PlayerPrefs::SetInt("KnifeIDRecon", 2);  // an SMG in the knife slot: the designer's knife stays
+    PlayerPrefs::SetInt("GrenadeIDRecon", kLongreach);  // not a grenade: the designer's grenade stays
+    MakeArmed({kKestrel, kTern, kRidgePump, kPike, kFrag, kKnife}, {kKestrel, kPike, kKnife, kFrag});
+    EXPECT_EQ(manager->PlayerEquip[0].get()->GunID, kRidgePump);
+    EXPECT_EQ(manager->PlayerEquip[1].get()->GunID, kTern);
+    EXPECT_EQ(manager->PlayerEquip[2].get()->GunID, kFrag);
+    EXPECT_EQ(manager->PlayerEquip[3].get()->GunID, kKnife);
 }
 
 TEST_F(GunTest, SlotsKeysWheelAndLoadoutByClass) {
