@@ -224,7 +224,7 @@ void MatchJob::Play() {
     const bool inMap = active == options.map;  // a load that fails is the caller's to see
     if (inMap && !teamChosen_) ChooseTeam();
     if (inMap) TakeOwnLifeWhenDue();
-    if (inMap && (options.fight || options.wander)) {
+    if (inMap && !resultSeen_ && (options.fight || options.wander)) {  // hands off once the round is over
         hunt_.walk = options.wander;
         hunt_.fight = options.fight;
         hunt_.Step();
