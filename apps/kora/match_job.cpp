@@ -173,7 +173,6 @@ void MatchJob::TakeOwnLifeWhenDue() {
 void MatchJob::MeasureWalk() {
     gx_GameManager* manager = gx_GameManager::Instance();
     GameObject* body = manager != nullptr ? manager->OurPlayer.get() : nullptr;
-    if (options.wander) wander_.Update(body);
     if (body == nullptr) {
         walker_ = nullptr;
         return;
@@ -225,7 +224,11 @@ void MatchJob::Play() {
     const bool inMap = active == options.map;  // a load that fails is the caller's to see
     if (inMap && !teamChosen_) ChooseTeam();
     if (inMap) TakeOwnLifeWhenDue();
-    if (inMap && options.fight) fight_.Step();
+    if (inMap && !resultSeen_ && (options.fight || options.wander)) {  // hands off once the round is over
+        hunt_.walk = options.wander;
+        hunt_.fight = options.fight;
+        hunt_.Step();
+    }
     if (inMap) MeasureWalk();
     gx_GameFinish* screen = inMap ? gx_GameFinish::Instance() : nullptr;
     const bool shown = screen != nullptr && screen->Content && screen->Content->activeSelf();
@@ -260,9 +263,9 @@ void MatchJob::Play() {
         resultSeen_ = true;
         resultAt_ = now;
         ReadResult();
-        if (options.fight) {
-            fight_.Release();
-            Debug::Log(fight_.Figures());
+        if (options.fight || options.wander) {
+            hunt_.Release();
+            Debug::Log(hunt_.Figures(result_.walked, result_.kills, result_.deaths));
         }
     }
     if (now - resultAt_ >= options.leaveAfter) {

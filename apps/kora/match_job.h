@@ -8,10 +8,9 @@
 // that runs out fails the job with a sentence that says what did not come.
 #include <string>
 
-#include "fight_driver.h"
+#include "hunt_driver.h"
 #include "platform/engine/engine.h"
 #include "platform/net/callbacks.h"
-#include "wander_driver.h"
 
 namespace kora {
 
@@ -32,8 +31,8 @@ struct MatchJobOptions {
     float roundMargin = 40.0f;    // seconds past the round length (end countdown included) before giving up
     float leaveTimeout = 15.0f;   // seconds from the leave button to the lobby
     float suicideAt = -1;  // seconds after choosing a team when the player calls Suicide() once; < 0 never
-    bool fight = false;    // play the fights through the touch controls (FightDriver)
-    bool wander = false;   // walk the map with the stick (WanderDriver)
+    bool fight = false;    // aim and fire through the touch controls (the HuntDriver's arms)
+    bool wander = false;   // hunt enemies along the navmesh with the stick (the HuntDriver's legs)
 };
 
 // The result screen as it opened: the local player's figures and the match's outcome as the game decided it.
@@ -94,8 +93,7 @@ class MatchJob : public Component, public net::IConnectionCallbacks, public net:
     float mapOpenAt_ = -1;     // when the map scene became active
     float waitingSince_ = -1;  // when the match was first seen waiting with all of the job's players in
     MatchResult result_;
-    FightDriver fight_;
-    WanderDriver wander_;
+    HuntDriver hunt_;
     Ref<GameObject> walker_;  // the body measured last frame
     Vector3 walkerAt_;
 };

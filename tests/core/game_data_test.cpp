@@ -31,6 +31,8 @@ TEST_F(CoreTest, AuthoredCatalogueLoadsWithTheDesignerContent) {
         names.insert(g.Name);
         EXPECT_FALSE(g.PickUpTemplate.empty()) << g.Name;
         EXPECT_GT(g.FireRate, 0) << g.Name;
+        // Taken off every speed of the holder: more than 3 pins the walk to the 2 m/s floor.
+        EXPECT_TRUE(g.Weight >= 0 && g.Weight <= 3) << g.Name << " weighs " << g.Weight;
     }
     EXPECT_EQ(names.size(), data->AllWeapons.size()) << "weapon names are lookup keys";
     for (GunType t :

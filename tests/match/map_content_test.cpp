@@ -102,5 +102,26 @@ TEST(MapNavigation, SpawnPointsOfEveryTeamAreOnTheNavmeshAndConnected) {
     }
 }
 
+// Harbor's dock carries floor patches the footsteps tell apart: a body standing on each reads its surface
+// tag.
+TEST(MapContent, HarborHasAMetalAndAWaterFloorPatchOnTheDock) {
+    MatchCluster c(1);
+    c.LoadMap(0, "Harbor");
+    Runtime::Scope scope(c.runtime(0));
+    for (const char* tag : {"Metal", "Water"}) {
+        bool found = false;
+        for (Collider* collider : FindObjectsOfType<Collider>()) {
+            const GameObject& patch = collider->gameObject();
+            if (!patch.CompareTag(tag) || collider->isTrigger) continue;
+            const Vector3 top = patch.transform().position() + Vector3(0, 0.5f, 0);
+            RaycastHit hit;
+            // Ground level, and the first thing under a foot there.
+            found = found || (patch.transform().position().y < 0.1f &&
+                              Physics::Raycast(top, Vector3::down, hit, 1) && hit.collider() == collider);
+        }
+        EXPECT_TRUE(found) << "no " << tag << " floor patch";
+    }
+}
+
 }  // namespace
 }  // namespace kora::test

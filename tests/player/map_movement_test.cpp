@@ -4,7 +4,7 @@
 #include "player/first_person_controller.h"
 #include "player/joystick.h"
 #include "player_cluster.h"
-#include "touch_driver.h"
+#include "support/touch_driver.h"
 
 namespace kora::test {
 namespace {

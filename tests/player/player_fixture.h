@@ -19,7 +19,7 @@
 #include "player/player_weapons.h"
 #include "player/touch_helper.h"
 #include "player/touch_pad.h"
-#include "touch_driver.h"
+#include "support/touch_driver.h"
 
 namespace kora::test {
 

@@ -5,7 +5,7 @@
 #include "platform/ui/rect_transform.h"
 #include "player/player_settings.h"
 #include "player_cluster.h"
-#include "touch_driver.h"
+#include "support/touch_driver.h"
 #include "weapons/gun.h"
 #include "weapons/gun_manager.h"
 #include "weapons/weapon_mobile_switcher.h"

@@ -7,10 +7,13 @@
 #include "platform/media/input_state.h"
 #include "platform/ui/rect_transform.h"
 
-namespace kora::test {
+namespace kora {
 
 class TouchDriver {
   public:
+    // Without a runtime the fingers go to whichever runtime is current at each call (a driver that lives in
+    // a component of the runtime it plays).
+    TouchDriver() = default;
     explicit TouchDriver(Runtime& runtime);
 
     static Vector2 Centre(const RectTransform& rect);
@@ -27,6 +30,9 @@ class TouchDriver {
     // The look finger: moved by the pixels that turn the view by (yaw, pitch) degrees this frame, given the
     // look sensitivity and frame time. Pitch up is positive.
     void Look(int finger, float yawDegrees, float pitchDegrees, float sensitivity, float frameTime);
+    // Where Look would move the finger, without moving it.
+    Vector2 LookTarget(int finger, float yawDegrees, float pitchDegrees, float sensitivity,
+                       float frameTime) const;
 
     // A held button: down on its centre, later Up.
     void Press(int finger, const RectTransform& button) { Down(finger, Centre(button)); }
@@ -36,8 +42,8 @@ class TouchDriver {
   private:
     InputState& input();
 
-    Runtime& runtime_;
+    Runtime* runtime_ = nullptr;
     Vector2 positions_[InputState::kMaxTouches];
 };
 
-}  // namespace kora::test
+}  // namespace kora

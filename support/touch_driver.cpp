@@ -2,12 +2,13 @@
 
 #include "platform/media/input_system.h"
 
-namespace kora::test {
+namespace kora {
 
-TouchDriver::TouchDriver(Runtime& runtime) : runtime_(runtime) {}
+TouchDriver::TouchDriver(Runtime& runtime) : runtime_(&runtime) {}
 
 InputState& TouchDriver::input() {
-    return runtime_.Service<InputSystem>().state();
+    Runtime& runtime = runtime_ != nullptr ? *runtime_ : Runtime::Get();
+    return runtime.Service<InputSystem>().state();
 }
 
 Vector2 TouchDriver::Centre(const RectTransform& rect) {
@@ -39,9 +40,13 @@ void TouchDriver::Steer(int finger, const RectTransform& background, Vector2 wan
 }
 
 void TouchDriver::Look(int finger, float yawDegrees, float pitchDegrees, float sensitivity, float frameTime) {
-    const float perPixel = sensitivity * frameTime;
-    const Vector2 step(yawDegrees / perPixel, pitchDegrees / perPixel);
-    MoveTo(finger, positions_[finger] + step);
+    MoveTo(finger, LookTarget(finger, yawDegrees, pitchDegrees, sensitivity, frameTime));
 }
 
-}  // namespace kora::test
+Vector2 TouchDriver::LookTarget(int finger, float yawDegrees, float pitchDegrees, float sensitivity,
+                                float frameTime) const {
+    const float perPixel = sensitivity * frameTime;
+    return positions_[finger] + Vector2(yawDegrees / perPixel, pitchDegrees / perPixel);
+}
+
+}  // namespace kora
