@@ -225,10 +225,10 @@ Sequence LobbyScreens::Host() {
     }
     // Another run got there first: play in its room.
     Debug::Log(Format("{0}: the room {1} is there already; joining it", Who(), choices_.room));
-    co_await JoinFromList(choices_.room);
+    co_await JoinFromList(choices_.room, " (it is there but closed or hidden: give another --room)");
 }
 
-Sequence LobbyScreens::JoinFromList(std::string room) {
+Sequence LobbyScreens::JoinFromList(std::string room, std::string missing) {
     co_await WaitFor([this] { return InMainMenu(); }, choices_.controlTimeout,
                      [this] {
                          return Format("{0} could not go on in the lobby: {1}", Who(),
@@ -244,7 +244,9 @@ Sequence LobbyScreens::JoinFromList(std::string room) {
             return !row.empty();
         },
         choices_.joinTimeout,
-        [&] { return Format("{0} did not find the room \"{1}\" in the room list", Who(), room); });
+        [&] {
+            return Format("{0} did not find the room \"{1}\" in the room list{2}", Who(), room, missing);
+        });
     if (failed()) co_return;
     co_await Tap(row + "/JoinButton");
     if (failed()) co_return;

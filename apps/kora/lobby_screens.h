@@ -62,7 +62,8 @@ class LobbyScreens {
     Sequence SetToggle(std::string path, bool on);
     Sequence PickRegion();
     Sequence Host();
-    Sequence JoinFromList(std::string room);
+    // `missing` is added to the failure when the room is not in the list.
+    Sequence JoinFromList(std::string room, std::string missing = {});
     Sequence AutoMatch();
     bool InMainMenu() const;
     bool LobbyRefused();  // the disconnect panel is up: fails the walk with its text
