@@ -137,6 +137,7 @@ bool GameRun::AddClient(int i) {
     lobby.map = options_.map;
     lobby.maxPlayers = options_.maxPlayers;
     lobby.roundTime = options_.roundTime;
+    lobby.maxKills = options_.maxKills;
     lobby.pingLimit = options_.pingLimit;
     lobby.autoTeam = options_.autoTeam;
     lobby.friendlyFire = options_.friendlyFire;

@@ -205,6 +205,8 @@ Sequence LobbyScreens::Host() {
     if (!choices_.password.empty()) co_await Type(kHost + "Password", choices_.password);
     co_await Select("MaxPlayers", players, "player limit");
     co_await Select("RoundTime", std::to_string(seconds / 60) + " Minutes", "round time");
+    if (choices_.maxKills > 0)
+        co_await Select("MaxKills", Format("{0} Kills", choices_.maxKills), "kill limit");
     co_await Select("MaxPing", ping, "ping limit");
     co_await Select("GameMode", PlayerProperties::GetName(mode), "game mode");
     co_await Select("Map", mapName, "map");

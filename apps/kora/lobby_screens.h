@@ -34,6 +34,7 @@ struct LobbyChoices {
     std::string map = "Harbor";
     int maxPlayers = 0;  // 0: the lobby's first player limit that seats `clients`
     int roundTime = 0;   // 0: the lobby's first round time
+    int maxKills = 0;    // 0: the lobby's first kill limit
     int pingLimit = 1000;
     bool autoTeam = false, friendlyFire = false, rounds = false;
     float controlTimeout = 10.0f;  // seconds a control may stay unusable

@@ -109,7 +109,21 @@ void MatchJob::EnterRoom() {
     autoTeamRoom_ = PropertyValues::Bool(room, PropertiesKeys::TeamSelectionKey);
     roundsRoom_ =
         PropertyValues::Int(room, PropertiesKeys::RoomRoundKey, 1) == static_cast<int>(RoundStyle::Rounds);
-    if (options.index == 0) options.share->room = Client().RoomName();
+    if (options.index == 0) {
+        options.share->room = Client().RoomName();
+        // What the screens set up, as the room carries it.
+        Debug::Log(Format(
+            "Room {0}: {1} on {2}, {3} players, {4} s, {5} kills, ping limit {6} ms, {7}, {8}, {9}, {10}",
+            Client().RoomName(), mode_, map_, Client().RoomMaxPlayers(), roomRoundTime_,
+            PropertyValues::Int(room, PropertiesKeys::RoomMaxKills),
+            PropertyValues::Int(room, PropertiesKeys::MaxPing),
+            autoTeamRoom_ ? "automatic teams" : "teams chosen",
+            PropertyValues::Bool(room, PropertiesKeys::RoomFriendlyFire) ? "friendly fire"
+                                                                         : "no friendly fire",
+            roundsRoom_ ? "rounds" : "one match",
+            PropertyValues::String(room, PropertiesKeys::RoomPassworld).value_or("").empty() ? "open"
+                                                                                             : "private"));
+    }
     if (map_ != options.map || mode_ != options.mode)
         Debug::Log(Format("{0} plays the room's {1} on {2}", Client().NickName(), mode_, map_));
     SetPhase(Phase::Playing);

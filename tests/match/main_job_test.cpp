@@ -356,6 +356,36 @@ TEST(MainJob, AControlThePlayersCannotUseEndsTheRunNamingIt) {
     }
 }
 
+TEST(MainJob, TheFirstPlayerSetsEveryRoomOptionOnTheScreens) {
+    struct Case {
+        const char* args;
+        const char* room;  // the creator's line for the room it entered
+        const char* through;
+    };
+    const Case cases[] = {
+        {"--mode FFA --map Foundry --round-time 40 --clients 2 --max-players 8 --max-kills 150 --ping-limit "
+         "500 "
+         "--friendly-fire --room \"Den <b>\" --password pw",
+         "Room Den <b>: FFA on Foundry, 8 players, 40 s, 150 kills, ping limit 500 ms, teams chosen, "
+         "friendly "
+         "fire, one match, private",
+         "chose team All"},
+        // A Rounds room has no result screen: its players leave once the next round has begun.
+        {"--mode TDM --round-time 35 --clients 2 --auto-team --rounds --region eu",
+         "Room TDM on Harbor: TDM on Harbor, 6 players, 35 s, 50 kills, ping limit 1000 ms, automatic teams, "
+         "no "
+         "friendly fire, rounds, open",
+         "leaves after the first round"},
+    };
+    for (const Case& c : cases) {
+        const KoraRun r = RunKora(std::string("--fast --seconds 200 ") + c.args);
+        ASSERT_EQ(r.code, 0) << c.args << "\n" << r.all();
+        EXPECT_EQ(Count(r.out, c.room), 1u) << c.args << "\n" << r.out;
+        EXPECT_EQ(Count(r.out, c.through), 2u) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find("Match job: 2 of 2 players back in the lobby"), std::string::npos) << r.out;
+    }
+}
+
 TEST(MainJob, AutoMatchPutsEveryPlayerInOnePublicRoom) {
     const KoraRun r = RunKora("--fast --mode TDM --round-time 35 --clients 3 --max-players 4 --auto-match");
     ASSERT_EQ(r.code, 0) << r.all();
