@@ -6,6 +6,7 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/runtime.h"
 #include "platform/engine/scene_system.h"
+#include "platform/ui/button.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/input_field.h"
@@ -64,6 +65,25 @@ Text* FirstText(GameObject* go) {
     if (go == nullptr) return nullptr;
     if (Text* t = go->GetComponent<Text>()) return t;
     return go->GetComponentInChildren<Text>(true);
+}
+
+bool CallsMethod(const Button& button, std::string_view method, std::optional<int> intArgument) {
+    for (const PersistentCall& call : button.onClick.persistent) {
+        if (call.method != method) continue;
+        if (!intArgument || (call.mode == PersistentCallMode::Int && call.intArgument == *intArgument))
+            return true;
+    }
+    return false;
+}
+
+GameObject* FindButtonBelow(GameObject& go, std::string_view method, std::optional<int> intArgument) {
+    if (go.destroyRequested()) return nullptr;
+    if (const Button* button = go.GetComponent<Button>();
+        button != nullptr && CallsMethod(*button, method, intArgument))
+        return &go;
+    for (Transform* child : go.transform().children())
+        if (GameObject* found = FindButtonBelow(child->gameObject(), method, intArgument)) return found;
+    return nullptr;
 }
 
 }  // namespace
@@ -174,6 +194,39 @@ int LobbyDriver::FindRow(std::string_view listPath, std::string_view labelPath, 
         if (label != nullptr && label->text == text) return i;
     }
     return -1;
+}
+
+std::string LobbyDriver::FindButton(std::string_view method, std::optional<int> intArgument) const {
+    Runtime::Scope scope(runtime_);
+    SceneSystem& scenes = runtime_.scenes();
+    for (Scene* scene : {&scenes.activeScene(), &scenes.dontDestroyScene()}) {
+        for (GameObject* root : scene->roots) {
+            if (root == nullptr) continue;
+            if (GameObject* found = FindButtonBelow(*root, method, intArgument)) return PathOf(*found);
+        }
+    }
+    return {};
+}
+
+std::string LobbyDriver::PathOf(const GameObject& go) const {
+    std::string path;
+    for (const Transform* t = &go.transform(); t != nullptr; t = t->parent()) {
+        std::string part = t->gameObject().name();
+        if (const Transform* parent = t->parent()) {
+            // Resolve takes the first live child of a name; a later namesake is addressed by its index.
+            for (int i = 0; i < parent->childCount(); ++i) {
+                const Transform* sibling = parent->GetChild(i);
+                if (sibling == t) break;
+                if (sibling->gameObject().name() == part && !sibling->gameObject().destroyRequested()) {
+                    for (int k = 0; k < parent->childCount(); ++k)
+                        if (parent->GetChild(k) == t) part = "[" + std::to_string(k) + "]";
+                    break;
+                }
+            }
+        }
+        path = path.empty() ? part : part + "/" + path;
+    }
+    return path;
 }
 
 bool LobbyDriver::Fail(std::string message) {

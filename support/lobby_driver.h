@@ -7,6 +7,7 @@
 // Paths start with a root object of the active scene (or of the objects kept across loads); "[n]" picks
 // the n-th child, for rows of a list that share a name: "Canvas/Windows/Join/RoomList/[2]/JoinButton".
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -39,6 +40,12 @@ class LobbyDriver {
     // Index of the first child of `listPath` whose `labelPath` (relative to the child) shows `text`; -1 if
     // none.
     int FindRow(std::string_view listPath, std::string_view labelPath, std::string_view text) const;
+    // The path of the first button, shown or not, whose authored click calls `method` (with `intArgument`
+    // when given); "" when the scenes have none. Finds a control by what it does, where its place is not
+    // fixed yet.
+    std::string FindButton(std::string_view method, std::optional<int> intArgument = std::nullopt) const;
+    // The path Resolve reads back to `go` ("[n]" where a sibling before it has the same name).
+    std::string PathOf(const GameObject& go) const;
 
     const std::string& error() const { return error_; }
 

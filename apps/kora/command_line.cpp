@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "lobby/lobby_types.h"
+
 namespace kora {
 namespace {
 
@@ -36,6 +38,32 @@ CLI::Validator HostPort() {
         "HOST:PORT");
 }
 
+bool IsHostPort(const std::string& text) {
+    std::string copy = text;
+    return HostPort()(copy).empty();
+}
+
+// "eu=H:P,usw=H:P" into `out`; the reason when it is not that.
+std::string ParseRegions(const std::string& text, std::map<std::string, std::string>& out) {
+    size_t start = 0;
+    while (start <= text.size()) {
+        const size_t comma = std::min(text.find(',', start), text.size());
+        const std::string entry = text.substr(start, comma - start);
+        const size_t equals = entry.find('=');
+        if (equals == std::string::npos)
+            return "--regions: expected TOKEN=HOST:PORT entries separated by commas, got \"" + entry + "\"";
+        const std::string token = entry.substr(0, equals), address = entry.substr(equals + 1);
+        const auto code = RegionCodes::FromToken(token);
+        if (!code || *code == SeverRegionCode::none) return "--regions: \"" + token + "\" is not a region";
+        if (!IsHostPort(address))
+            return "--regions: expected HOST:PORT with a port from 1 to 65535 for " + token + ", got " +
+                   address;
+        if (!out.emplace(token, address).second) return "--regions: " + token + " is given twice";
+        start = comma + 1;
+    }
+    return {};
+}
+
 std::string Footer(const CatalogueChoices& choices) {
     std::string out = "\nModes (--mode), as the catalogue names them:\n";
     for (const auto& [code, name] : choices.modes)
@@ -46,8 +74,15 @@ std::string Footer(const CatalogueChoices& choices) {
     out += choices.maps.empty() ? " none in this content\n" : "\n";
     out +=
         "\nWithout --mode the lobby scene runs until --seconds have passed or Ctrl+C.\n"
-        "--fast cannot be combined with --server (a server's clock runs in real time), and needs --mode or\n"
-        "--seconds (the lobby alone never ends).\n"
+        "--fast cannot be combined with --server or --regions (a server's clock runs in real time), and "
+        "needs\n"
+        "--mode or --seconds (the lobby alone never ends).\n"
+        "\nA match goes through the lobby screens: each player types \"Player k\", picks --region, and the "
+        "first\n"
+        "sets the room's options and creates --room (named after the mode and map when not given); the "
+        "others\n"
+        "join it from the room list. A room of that name already there is joined instead, so separate runs\n"
+        "on one server meet. With --auto-match the room found or created decides the mode and map.\n"
         "\nExit codes: 0 done (every player of the match back in the lobby, or the lobby ran its time);\n"
         "1 something failed (stderr says what); 2 the command line was refused; 3 stopped by --seconds or\n"
         "Ctrl+C before the match ended.\n";
@@ -108,6 +143,29 @@ std::optional<int> CommandLine::Parse(int argc, char** argv, const CatalogueChoi
     app.add_option("--clients", o.clients, "Headless players in this process")->check(CLI::Range(1, 32));
     app.add_option("--server", o.server, "A kora-server to play on (empty: the embedded room service)")
         ->check(HostPort());
+    std::string regions;
+    app.add_option(
+        "--regions", regions,
+        "Region table of kora-servers, TOKEN=HOST:PORT,... (eu=127.0.0.1:5055,usw=127.0.0.1:5056)");
+    std::vector<std::string> tokens;
+    for (int i = 0; i < RegionCodes::kDropdownCount; ++i)
+        tokens.emplace_back(RegionCodes::Token(RegionCodes::FromDropdown(i)));
+    app.add_option("--region", o.region, "Region the players pick in the main menu (empty: the stored one)")
+        ->check(CLI::IsMember(tokens));
+    app.add_option("--room", o.room, "Name of the room to create or join (empty: after the mode and map)");
+    app.add_option("--password", o.password, "Password of the room (empty: an open room)");
+    app.add_option("--max-players", o.maxPlayers,
+                   "Player limit of the room; the lobby offers only this one (0: its first that seats "
+                   "--clients)")
+        ->check(CLI::Range(0, 64));
+    app.add_option("--max-kills", o.maxKills, "Kill limit of the room, one the lobby offers (0: its first)")
+        ->check(CLI::Range(0, 100000));
+    app.add_option("--ping-limit", o.pingLimit, "Ping limit of the room, one the lobby offers (ms)")
+        ->check(CLI::Range(0, 10000));
+    app.add_flag("--auto-team", o.autoTeam, "The room places players in teams itself");
+    app.add_flag("--friendly-fire", o.friendlyFire, "Team mates can hurt each other");
+    app.add_flag("--rounds", o.rounds, "The room plays rounds; the players leave after the first");
+    app.add_flag("--auto-match", o.autoMatch, "Every player finds its room with the main menu's auto-match");
     app.add_option("--suicide-at", o.suicideAt,
                    "Each player takes its own life once, this many seconds into play (-1: never)")
         ->check(Seconds(-1, 86400, "-1 or seconds up to 86400"));
@@ -133,15 +191,33 @@ std::optional<int> CommandLine::Parse(int argc, char** argv, const CatalogueChoi
         std::fprintf(stderr, "kora: %s\n", why);
         return std::optional<int>(kExitRefused);
     };
+    if (!regions.empty()) {
+        if (const std::string why = ParseRegions(regions, o.regions); !why.empty())
+            return refuse(why.c_str());
+    }
+    if (!o.regions.empty() && !o.server.empty())
+        return refuse("--server is the one-server form and --regions the region table: give one of them");
+    if (!o.region.empty() && !o.regions.empty() && !o.regions.count(o.region))
+        return refuse("--region names a region that --regions does not give a server for");
+    if (o.maxPlayers > 0 && o.maxPlayers < o.clients)
+        return refuse("--max-players seats fewer players than --clients brings");
+    if (o.autoMatch && (!o.room.empty() || !o.password.empty()))
+        return refuse(
+            "--auto-match finds or creates an open room of its own; it takes no --room or --password");
     if (o.headless && !o.window.screenshot.empty())
         return refuse("--screenshot pictures the window; it cannot be used with --headless");
-    if (!o.server.empty() && (o.netLatencyMs > 0 || o.netJitterMs > 0 || o.netLossPercent > 0))
+    if ((!o.server.empty() || !o.regions.empty()) &&
+        (o.netLatencyMs > 0 || o.netJitterMs > 0 || o.netLossPercent > 0))
         return refuse(
             "--net-latency, --net-jitter and --net-loss shape the embedded service's links; a "
             "kora-server's network is the real one");
     if (o.fast && !o.server.empty())
         return refuse(
             "--fast cannot be used with --server: a server's clock runs in real time, so the frames must "
+            "too");
+    if (o.fast && !o.regions.empty())
+        return refuse(
+            "--fast cannot be used with --regions: a server's clock runs in real time, so the frames must "
             "too");
     if (o.fast && o.mode.empty() && o.seconds <= 0)
         return refuse(

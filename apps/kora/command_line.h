@@ -1,6 +1,7 @@
 #pragma once
 // kora's options, what they may hold, and the exit codes. The modes and maps offered come from the catalogue,
 // so --help names what the content really has.
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -34,6 +35,17 @@ struct KoraOptions {
     int roundTime = 0;
     int clients = 1;
     std::string server;
+    // Region tokens to kora-server addresses (--regions); empty: --server or the embedded service.
+    std::map<std::string, std::string> regions;
+    // What the players pick on the lobby screens.
+    std::string region;    // empty: the stored region (usw on a fresh device)
+    std::string room;      // empty: named after the mode and map, so separate runs meet in one room
+    std::string password;  // empty: an open room
+    int maxPlayers = 0;    // 0: the lobby's first player limit that seats --clients
+    int maxKills = 0;      // one of the lobby's kill limits; 0: its first
+    int pingLimit = 1000;  // one of the lobby's ping limits, ms
+    bool autoTeam = false, friendlyFire = false, rounds = false;
+    bool autoMatch = false;  // every player uses the main menu's auto-match
     double connectTimeout = 5.0;
     double suicideAt = -1;  // seconds of play; negative: never
     // A bad network on every link of the embedded service, both ways.

@@ -4,8 +4,11 @@
 #include <csignal>
 #include <thread>
 
+#include <unistd.h>
+
 #include "console.h"
 #include "core/game_data.h"
+#include "lobby/lobby_types.h"
 #include "match_summary.h"
 #include "platform/net/embedded_service.h"
 #include "platform/net/network_client.h"
@@ -58,8 +61,8 @@ bool GameRun::Open() {
     if (options_.mode.empty()) {
         Console::Say(options_.seconds > 0 ? Format("Lobby running for {0} s of game time", options_.seconds)
                                           : std::string("Lobby running; Ctrl+C to quit"));
-    } else if (!options_.server.empty()) {
-        Console::Say("Connecting to " + options_.server + " ...");
+    } else if (!options_.server.empty() || !options_.regions.empty()) {
+        Console::Say("Connecting to " + Service() + " ...");
     }
     return true;
 }
@@ -86,11 +89,16 @@ bool GameRun::AddClient(int i) {
     net::NetworkSettings settings;
     settings.appVersion = data->GameVersion;  // the lobby's own connection uses it too: the same rooms
     settings.connectTimeout = options_.connectTimeout;
-    if (options_.server.empty()) {
+    if (!options_.regions.empty()) {
+        settings.regions = options_.regions;
+    } else if (!options_.server.empty()) {
+        settings.server = options_.server;
+        // One server for every region, so a region picked in the lobby reconnects to it.
+        for (int r = 0; r < RegionCodes::kDropdownCount; ++r)
+            settings.regions[std::string(RegionCodes::Token(RegionCodes::FromDropdown(r)))] = options_.server;
+    } else {
         settings.embedded = embedded_;
         settings.clock = [this] { return now_; };
-    } else {
-        settings.server = options_.server;
     }
     runtime.Service<net::NetworkClient>().SetSettings(settings);
     if (!runtime.scenes().LoadSceneNow(options_.scene)) {
@@ -102,24 +110,58 @@ bool GameRun::AddClient(int i) {
                       runtime.scenes().activeScene().rootCount()));
     if (options_.mode.empty()) return true;
 
-    auto& client = runtime.Service<net::NetworkClient>();
-    client.SetNickName(Format("Guest {0}", Random::Range(1, 9999)));
     GameObject* holder = runtime.CreateGameObject("MatchJob");
     DontDestroyOnLoad(holder);
     auto* job = holder->AddComponent<MatchJob>();
     job->options.mode = options_.mode;
     job->options.map = options_.map;
     job->options.lobbyScene = options_.scene;
-    job->options.roomName = "OmbrexaRoom " + std::to_string(10 + options_.seed % 989);
-    job->options.service = options_.server.empty() ? "the embedded room service" : options_.server;
+    job->options.service = Service();
     job->options.roundTime = options_.roundTime;
     job->options.clients = clients;
     job->options.index = i;
     job->options.suicideAt = static_cast<float>(options_.suicideAt);
     job->options.fight = options_.fight;
     job->options.wander = options_.wander;
+    job->options.share = share_;
+    LobbyChoices& lobby = job->options.lobby;
+    lobby.name = Format("Player {0}", NameNumber(i));
+    lobby.index = i;
+    lobby.clients = clients;
+    lobby.region = options_.region;
+    lobby.autoMatch = options_.autoMatch;
+    // Unnamed, the room is named after what it plays, so separate runs on one server meet in it.
+    lobby.room = !options_.room.empty() ? options_.room : Format("{0} on {1}", options_.mode, options_.map);
+    lobby.password = options_.password;
+    lobby.mode = options_.mode;
+    lobby.map = options_.map;
+    lobby.maxPlayers = options_.maxPlayers;
+    lobby.roundTime = options_.roundTime;
+    lobby.maxKills = options_.maxKills;
+    lobby.pingLimit = options_.pingLimit;
+    lobby.autoTeam = options_.autoTeam;
+    lobby.friendlyFire = options_.friendlyFire;
+    lobby.rounds = options_.rounds;
+    lobby.connectTimeout = static_cast<float>(options_.connectTimeout);
+    job->PrepareLobby();
     jobs_.emplace_back(job);
     return true;
+}
+
+std::string GameRun::Service() const {
+    if (!options_.server.empty()) return options_.server;
+    if (options_.regions.empty()) return "the embedded room service";
+    std::string table;
+    for (const auto& [token, address] : options_.regions)
+        table += (table.empty() ? "" : ", ") + token + "=" + address;
+    return "the region servers (" + table + ")";
+}
+
+// Players of one run are numbered 1, 2, ... On a server, where other runs may play, the numbers of this
+// run start at a base taken from the process id, so players of runs started together are named apart.
+int GameRun::NameNumber(int index) const {
+    if (options_.server.empty() && options_.regions.empty()) return index + 1;
+    return static_cast<int>(getpid() % 300) * 32 + index + 1;
 }
 
 bool GameRun::AllJobsFinished() const {

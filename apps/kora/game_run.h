@@ -39,6 +39,8 @@ class GameRun {
     bool AnyJobFailed() const;
     std::string Failure() const;  // the first failed job's reason
     bool SceneFailed();
+    std::string Service() const;  // where the players connect, for messages
+    int NameNumber(int index) const;
 
     KoraOptions options_;
     WindowLoop* window_ = nullptr;
@@ -47,6 +49,7 @@ class GameRun {
     std::shared_ptr<net::EmbeddedService> embedded_;
     std::vector<std::unique_ptr<Runtime>> runtimes_;
     std::vector<Ref<MatchJob>> jobs_;
+    std::shared_ptr<LobbyShare> share_ = std::make_shared<LobbyShare>();
     std::vector<int> failedLoads_;  // per runtime, the scene system's count when last looked at
     std::string failedScene_, loadError_;
     int64_t frames_ = 0;

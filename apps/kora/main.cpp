@@ -120,7 +120,9 @@ std::string StartLine(const kora::KoraOptions& o, const kora::CatalogueChoices& 
     if (!warning.empty()) Console::Warn(warning);
     return kora::Format("Playing {0} on {1}: round {2} s, {3} {4}, {5}, {6}", modeName, o.map, round,
                         o.clients, o.clients == 1 ? "player" : "players",
-                        o.server.empty() ? std::string("embedded room service") : "server " + o.server,
+                        !o.server.empty()    ? "server " + o.server
+                        : !o.regions.empty() ? std::string("region servers")
+                                             : std::string("embedded room service"),
                         objectives);
 }
 
@@ -148,9 +150,11 @@ int Main(int argc, char** argv) {
                               CountJson(root / "templates"), CountJson(root / "scenes")));
     Console::Say(kora::Format("Catalogue: {0} weapons, {1} maps", choices.weapons, choices.maps.size()));
     if (o.mode.empty()) {
-        if (!o.map.empty() || o.roundTime > 0 || o.clients > 1 || !o.server.empty())
+        if (!o.map.empty() || o.roundTime > 0 || o.clients > 1 || !o.server.empty() || o.autoMatch ||
+            !o.room.empty())
             Console::Warn(
-                "--map, --round-time, --clients and --server only matter with --mode; the lobby runs alone");
+                "--map, --round-time, --clients, --server, --room and --auto-match only matter with --mode; "
+                "the lobby runs alone");
     } else {
         if (o.map.empty() && !choices.maps.empty()) o.map = choices.maps.front();
         if (!CheckMap(o, choices, *content)) return kora::kExitFailed;

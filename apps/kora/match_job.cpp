@@ -5,6 +5,7 @@
 #include "core/player_properties.h"
 #include "core/properties_keys.h"
 #include "core/property_values.h"
+#include "lobby/lobby.h"
 #include "match/game_finish.h"
 #include "match/game_manager.h"
 #include "match/room_menu.h"
@@ -21,17 +22,18 @@ net::NetworkClient& Client() {
     return net::NetworkClient::Get();
 }
 
-const SceneInfo* FindScene(const gx_GameData& data, const std::string& name) {
-    for (const SceneInfo& s : data.AllScenes)
-        if (s.RealSceneName == name) return &s;
-    return nullptr;
-}
-
 std::string Seconds(float s) {
     return Format("{0} s", static_cast<int>(s + 0.5f));
 }
 
 }  // namespace
+
+void MatchJob::PrepareLobby() {
+    gx_Lobby* lobby = gx_Lobby::Instance();
+    if (lobby == nullptr) return;
+    if (options.roundTime > 0) lobby->RoomTime = {options.roundTime};
+    if (options.lobby.maxPlayers > 0) lobby->maxPlayers = {options.lobby.maxPlayers};
+}
 
 void MatchJob::Start() {
     Client().AddCallbackTarget(this);
@@ -41,7 +43,11 @@ void MatchJob::Start() {
     // The result screen returns to the catalogue's lobby scene; content without it stays in ours.
     lobby_ = Runtime::Get().content().Exists("scenes/" + data->MainMenuScene + ".json") ? data->MainMenuScene
                                                                                         : options.lobbyScene;
-    if (!Client().ConnectUsingSettings()) Fail("cannot connect to " + options.service);
+    if (gx_Lobby::Instance() == nullptr)
+        return Fail(Format("the scene {0} has no lobby to play through", options.lobbyScene));
+    driver_ = std::make_unique<LobbyDriver>(runtime());
+    screens_ = std::make_unique<LobbyScreens>(*driver_, options.lobby, options.share);
+    StartSequence(screens_->Walk());
 }
 
 void MatchJob::OnDestroy() {
@@ -58,6 +64,7 @@ float MatchJob::InPhase() const {
 }
 
 int MatchJob::RoundLength() const {
+    if (roomRoundTime_ > 0) return roomRoundTime_;
     return options.roundTime > 0 ? options.roundTime : MatchJobOptions::kLobbyRoundTime;
 }
 
@@ -65,98 +72,125 @@ void MatchJob::Fail(const std::string& why) {
     if (finished()) return;
     failure_ = why;
     SetPhase(Phase::Failed);
-}
-
-void MatchJob::OnConnectedToMaster() {
-    if (phase_ != Phase::Connecting) return;
-    SetPhase(Phase::Joining);
-    CreateOrJoin();
+    StopAllSequences();
 }
 
 void MatchJob::OnDisconnected(net::DisconnectCause cause) {
+    // The lobby's own disconnect for a region change is part of the way.
+    if (cause == net::DisconnectCause::DisconnectByClientLogic && phase_ != Phase::Playing) return;
     if (phase_ == Phase::Connecting) {
         std::string why = net::DisconnectCauseText(cause);
         if (cause == net::DisconnectCause::ConnectTimeout)
             why += Format(" ({0} s)", Client().settings().connectTimeout);
         Fail(Format("cannot connect to {0}: {1}", options.service, why));
-    } else {
+    } else if (phase_ != Phase::Leaving) {
         Fail(Format("{0} lost the connection to {1}: {2}", Client().NickName(), options.service,
                     net::DisconnectCauseText(cause)));
     }
 }
 
-void MatchJob::CreateOrJoin() {
-    if (options.index != 0) {
-        Client().JoinRoom(options.roomName);
-        return;
-    }
-    gx_GameData* data = gx_GameData::Instance();
-    const SceneInfo* scene = FindScene(*data, options.map);
-    net::RoomOptions room;
-    room.MaxPlayers = std::max(6, options.clients);
-    room.IsOpen = true;
-    room.IsVisible = true;
-    room.CleanupCacheOnLeave = true;
-    room.PublishUserId = true;
-    // The lobby's first choices, with the job's mode, map and round time.
-    room.CustomRoomProperties = {
-        {std::string(PropertiesKeys::TimeRoomKey), RoundLength()},
-        {std::string(PropertiesKeys::GameModeKey), options.mode},
-        {std::string(PropertiesKeys::SceneNameKey), options.map},
-        {std::string(PropertiesKeys::RoomRoundKey), static_cast<int32_t>(RoundStyle::OneMacht)},
-        {std::string(PropertiesKeys::TeamSelectionKey), false},
-        {std::string(PropertiesKeys::CustomSceneName), scene != nullptr ? scene->ShowName : options.map},
-        {std::string(PropertiesKeys::RoomMaxKills), 50},
-        {std::string(PropertiesKeys::RoomFriendlyFire), false},
-        {std::string(PropertiesKeys::MaxPing), 0},
-        {std::string(PropertiesKeys::RoomPassworld), std::string()},
-        {std::string(PropertiesKeys::WithBotsKey), false}};  // bots are not in this build
-    for (std::string_view key : PropertiesKeys::LobbyKeys)
-        room.CustomRoomPropertiesForLobby.emplace_back(key);
-    // The match's settings and its round reference are the master's to write; team scores stay open to
-    // every player's compare-and-set.
-    room.MasterClientKeys = room.CustomRoomPropertiesForLobby;
-    room.MasterClientKeys.emplace_back(gx_RoundTime::StartTimeKey);
-    Client().CreateRoom(options.roomName, room);
-}
-
 void MatchJob::OnCreateRoomFailed(net::ReturnCode code, const std::string&) {
-    Fail(Format("the room \"{0}\" could not be created: {1}{2}", options.roomName, net::ReturnCodeText(code),
-                code == net::ReturnCode::RoomExists ? " (another --seed names another room)" : ""));
+    if (screens_) screens_->OnCreateRoomFailed(code);
 }
 
 void MatchJob::OnJoinRoomFailed(net::ReturnCode code, const std::string&) {
-    // The first player may not have created the room yet.
-    if (InPhase() >= options.joinTimeout) {
-        return Fail(Format("{0} could not join the room \"{1}\" within {2}: {3}", Client().NickName(),
-                           options.roomName, Seconds(options.joinTimeout), net::ReturnCodeText(code)));
-    }
-    Invoke("Retry", 0.25f, [this] {
-        if (phase_ == Phase::Joining) CreateOrJoin();
-    });
+    Fail(Format("{0} could not join the room: {1}", Client().NickName(), net::ReturnCodeText(code)));
 }
 
 void MatchJob::OnJoinedRoom() {
-    // As the lobby: hold the room's messages until the map's game manager resumes them.
-    Client().SetMessageQueueRunning(false);
-    SetPhase(Phase::Waiting);
     Debug::Log(Format("Joined room {0} as {1}", Client().RoomName(), Client().NickName()));
 }
 
-void MatchJob::OpenMap() {
+void MatchJob::EnterRoom() {
+    const net::ValueTable& room = Client().RoomProperties();
+    map_ = PropertyValues::String(room, PropertiesKeys::SceneNameKey).value_or(options.map);
+    mode_ = PropertyValues::String(room, PropertiesKeys::GameModeKey).value_or(options.mode);
+    roomRoundTime_ = PropertyValues::Int(room, PropertiesKeys::TimeRoomKey);
+    autoTeamRoom_ = PropertyValues::Bool(room, PropertiesKeys::TeamSelectionKey);
+    roundsRoom_ =
+        PropertyValues::Int(room, PropertiesKeys::RoomRoundKey, 1) == static_cast<int>(RoundStyle::Rounds);
+    if (options.index == 0) {
+        options.share->room = Client().RoomName();
+        // What the screens set up, as the room carries it.
+        Debug::Log(Format(
+            "Room {0}: {1} on {2}, {3} players, {4} s, {5} kills, ping limit {6} ms, {7}, {8}, {9}, {10}",
+            Client().RoomName(), mode_, map_, Client().RoomMaxPlayers(), roomRoundTime_,
+            PropertyValues::Int(room, PropertiesKeys::RoomMaxKills),
+            PropertyValues::Int(room, PropertiesKeys::MaxPing),
+            autoTeamRoom_ ? "automatic teams" : "teams chosen",
+            PropertyValues::Bool(room, PropertiesKeys::RoomFriendlyFire) ? "friendly fire"
+                                                                         : "no friendly fire",
+            roundsRoom_ ? "rounds" : "one match",
+            PropertyValues::String(room, PropertiesKeys::RoomPassworld).value_or("").empty() ? "open"
+                                                                                             : "private"));
+    }
+    if (map_ != options.map || mode_ != options.mode)
+        Debug::Log(Format("{0} plays the room's {1} on {2}", Client().NickName(), mode_, map_));
     SetPhase(Phase::Playing);
-    SceneManager::LoadScene(options.map);
+}
+
+MatchJob::Tapped MatchJob::TapBoundButton(const std::string& method, std::optional<int> argument,
+                                          float since) {
+    const std::string path = driver_->FindButton(method, argument);
+    if (path.empty()) return Tapped::NoButton;
+    if (driver_->Tap(path)) return Tapped::Tapped;
+    if (Time::unscaledTime() - since >= options.lobby.controlTimeout)
+        Fail(Format("{0} could not go on in the map: {1}", Client().NickName(), driver_->error()));
+    return Tapped::NotYet;
+}
+
+// Teams alternate in the order players entered the room (actor numbers), so players of separate runs
+// fill both teams as players of one run do.
+int MatchJob::TeamByActorOrder() const {
+    const int self = Client().LocalPlayer().ActorNumber();
+    int before = 0;
+    for (const net::Player& p : Client().PlayerList())
+        before += p.ActorNumber() < self;
+    return before % 2 == 0 ? 1 : 2;
 }
 
 void MatchJob::ChooseTeam() {
     gx_RoomMenu* menu = gx_RoomMenu::Instance();
     if (menu == nullptr) return;
+    if (autoTeamRoom_) return WaitForAutomaticTeam();
+    const int team = mode_ == "FFA" ? 0 : TeamByActorOrder();
+    if (mapOpenAt_ < 0) mapOpenAt_ = Time::unscaledTime();
+    switch (TapBoundButton("JoinTeam", team, mapOpenAt_)) {
+        case Tapped::NotYet:
+            return;
+        case Tapped::NoButton:
+            // No join buttons in this map's HUD yet: the call they make.
+            menu->JoinTeam(team);
+            break;
+        case Tapped::Tapped:
+            break;
+    }
     teamChosen_ = true;
     teamChosenAt_ = Time::time();
-    const int team = options.mode == "FFA" ? 0 : (options.index % 2 == 0 ? 1 : 2);
-    menu->JoinTeam(team);
     Debug::Log(Format("{0} chose team {1}", Client().NickName(),
                       team == 0 ? "All" : (team == 1 ? "Delta" : "Recon")));
+}
+
+void MatchJob::WaitForAutomaticTeam() {
+    const gx_GameManager* manager = gx_GameManager::Instance();
+    if (manager == nullptr || manager->LocalPlayerTeam == Team::None) return;
+    teamChosen_ = true;
+    teamChosenAt_ = Time::time();
+    Debug::Log(Format("{0} was placed in team {1}", Client().NickName(), NameOf(manager->LocalPlayerTeam)));
+}
+
+void MatchJob::Leave(gx_GameFinish& screen) {
+    if (resultTapFrom_ < 0) resultTapFrom_ = Time::unscaledTime();
+    switch (TapBoundButton("GoToLobby", std::nullopt, resultTapFrom_)) {
+        case Tapped::NotYet:
+            return;
+        case Tapped::NoButton:
+            screen.GoToLobby();
+            break;
+        case Tapped::Tapped:
+            break;
+    }
+    SetPhase(Phase::Leaving);
 }
 
 void MatchJob::TakeOwnLifeWhenDue() {
@@ -221,8 +255,9 @@ void MatchJob::ReadResult() {
 void MatchJob::Play() {
     const float now = Time::unscaledTime();
     const std::string& active = SceneManager::GetActiveScene().name;
-    const bool inMap = active == options.map;  // a load that fails is the caller's to see
+    const bool inMap = active == map_;  // a load that fails is the caller's to see
     if (inMap && !teamChosen_) ChooseTeam();
+    if (finished()) return;
     if (inMap) TakeOwnLifeWhenDue();
     if (inMap && !resultSeen_ && (options.fight || options.wander)) {  // hands off once the round is over
         hunt_.walk = options.wander;
@@ -230,6 +265,18 @@ void MatchJob::Play() {
         hunt_.Step();
     }
     if (inMap) MeasureWalk();
+    if (inMap && roundsRoom_) {
+        // A Rounds room never shows the result screen: the players leave once the first round has ended
+        // and the next one begun.
+        const gx_RoomMenu* menu = gx_RoomMenu::Instance();
+        if (menu != nullptr && menu->isFinish) roundOver_ = true;
+        if (menu != nullptr && roundOver_ && !menu->isFinish) {
+            Debug::Log(Format("{0} leaves after the first round", Client().NickName()));
+            gx_RoomMenu::Instance()->LeftOfRoom();
+            SetPhase(Phase::Leaving);
+            return;
+        }
+    }
     gx_GameFinish* screen = inMap ? gx_GameFinish::Instance() : nullptr;
     const bool shown = screen != nullptr && screen->Content && screen->Content->activeSelf();
     if (!shown) {
@@ -245,17 +292,17 @@ void MatchJob::Play() {
             return Fail(
                 Format("the {0} match on {1} still waits for players after {2} ({3} in the room, it "
                        "needs {4} and both teams filled): run it with --clients {4} or more",
-                       options.mode, options.map, Seconds(options.waitingTimeout), Client().PlayerCount(),
+                       mode_, map_, Seconds(options.waitingTimeout), Client().PlayerCount(),
                        std::max(2, manager->WaitingPlayersAmount)));
         }
-        const float limit = static_cast<float>(RoundLength()) + options.roundMargin;
+        const float limit = (static_cast<float>(RoundLength()) + options.roundMargin) * (roundsRoom_ ? 2 : 1);
         if (InPhase() < limit) return;
         if (inMap) {
-            Fail(Format("the round on {0} did not end within {1} of the map opening (round time {2})",
-                        options.map, Seconds(limit), Seconds(static_cast<float>(RoundLength()))));
+            Fail(Format("the round on {0} did not end within {1} of the map opening (round time {2})", map_,
+                        Seconds(limit), Seconds(static_cast<float>(RoundLength()))));
         } else {
             Fail(Format("{0} is in the scene {1}, not on the map {2}, {3} after opening it",
-                        Client().NickName(), active, options.map, Seconds(limit)));
+                        Client().NickName(), active, map_, Seconds(limit)));
         }
         return;
     }
@@ -268,16 +315,17 @@ void MatchJob::Play() {
             Debug::Log(hunt_.Figures(result_.walked, result_.kills, result_.deaths));
         }
     }
-    if (now - resultAt_ >= options.leaveAfter) {
-        SetPhase(Phase::Leaving);
-        screen->GoToLobby();
-    }
+    if (now - resultAt_ >= options.leaveAfter) Leave(*screen);
 }
 
 void MatchJob::Update() {
+    if (screens_ && screens_->failed()) return Fail(screens_->failure());
     switch (phase_) {
-        case Phase::Waiting:
-            OpenMap();
+        case Phase::Connecting:
+            if (Client().InLobby()) SetPhase(Phase::Joining);
+            return;
+        case Phase::Joining:
+            if (Client().InRoom()) EnterRoom();
             return;
         case Phase::Playing:
             Play();

@@ -1,16 +1,24 @@
 #pragma once
-// One headless player of the main job: plays the lobby's part (connect, create or join the room with the
-// lobby's room properties, pause messages, load the map), picks a team, plays the round to its end, reads the
-// result screen, presses its leave button and waits until the lobby scene is back.
+// One headless player of the main job: goes through the lobby screens (LobbyScreens: name, region, the
+// room's options and create, or join from the list, or auto-match; the lobby then loads the map), taps a
+// team join button (or waits for the automatic team), plays the round to its end, reads the result screen,
+// taps its leave button and waits until the lobby scene is back. It acts through the UI (LobbyDriver) and
+// reads the game's state; the only fields it writes are the lobby's designer arrays of round times and
+// player limits, once, when the lobby scene has loaded (PrepareLobby).
 //
-// Every wait has an end: the client's connect timeout, a time for the room to appear, for a match that waits
-// for players nobody will bring, for the round past its length, and for the way back to the lobby. A wait
-// that runs out fails the job with a sentence that says what did not come.
+// Every wait has an end: the client's connect timeout, a time for each control to become usable, for the
+// room to appear, for a match that waits for players nobody will bring, for the round past its length, and
+// for the way back to the lobby. A wait that runs out fails the job with a sentence that says what did not
+// come.
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "hunt_driver.h"
+#include "lobby_screens.h"
 #include "platform/engine/engine.h"
 #include "platform/net/callbacks.h"
+#include "support/lobby_driver.h"
 
 namespace kora {
 
@@ -20,13 +28,13 @@ struct MatchJobOptions {
     std::string mode = "TDM";
     std::string map = "Harbor";
     std::string lobbyScene = "MainMenu";
-    std::string roomName;
     std::string service = "the embedded room service";  // where the job connects, for messages
     int roundTime = 0;                                  // 0: the lobby's first choice
-    int clients = 1;              // players of the job (the room's player limit is at least this)
-    int index = 0;                // 0 creates the room
+    int clients = 1;     // players of the job (the room's player limit is at least this)
+    int index = 0;       // 0 sets up the room
+    LobbyChoices lobby;  // what the player picks on the lobby screens
+    std::shared_ptr<LobbyShare> share = std::make_shared<LobbyShare>();
     float leaveAfter = 2.0f;      // seconds the result screen stays before the leave button is pressed
-    float joinTimeout = 10.0f;    // seconds a joiner looks for the room the first player creates
     float waitingTimeout = 5.0f;  // seconds a match may wait for players once all of the job's are in
     float roundMargin = 40.0f;    // seconds past the round length (end countdown included) before giving up
     float leaveTimeout = 15.0f;   // seconds from the leave button to the lobby
@@ -45,11 +53,15 @@ struct MatchResult {
     float walked = 0;  // metres the player's bodies covered over the ground
 };
 
+class gx_GameFinish;
+
 class MatchJob : public Component, public net::IConnectionCallbacks, public net::IMatchmakingCallbacks {
   public:
     MatchJobOptions options;
 
-    enum class Phase { Connecting, Joining, Waiting, Playing, Leaving, Done, Failed };
+    // Connecting until the lobby is joined, Joining until in a room, Playing from the room to the result
+    // screen's button, Leaving until the lobby scene is back.
+    enum class Phase { Connecting, Joining, Playing, Leaving, Done, Failed };
     Phase phase() const { return phase_; }
     bool finished() const { return phase_ == Phase::Done || phase_ == Phase::Failed; }
     // Why the job failed, as a sentence; empty unless failed.
@@ -58,11 +70,14 @@ class MatchJob : public Component, public net::IConnectionCallbacks, public net:
     bool hasResult() const { return resultSeen_; }
     const MatchResult& result() const { return result_; }
 
+    // Sets the lobby's round-time and player-limit choices to the job's alone (when it has them), before the
+    // lobby scene's first frame shows them.
+    void PrepareLobby();
+
     void Start() override;
     void Update() override;
     void OnDestroy() override;
 
-    void OnConnectedToMaster() override;
     void OnDisconnected(net::DisconnectCause cause) override;
     void OnJoinedRoom() override;
     void OnCreateRoomFailed(net::ReturnCode code, const std::string& message) override;
@@ -72,9 +87,15 @@ class MatchJob : public Component, public net::IConnectionCallbacks, public net:
     void SetPhase(Phase phase);
     float InPhase() const;
     int RoundLength() const;
-    void CreateOrJoin();
-    void OpenMap();
+    void EnterRoom();
     void ChooseTeam();
+    void WaitForAutomaticTeam();
+    int TeamByActorOrder() const;
+    // A button found by the call it makes: not in the scene (the caller takes the direct call), tapped, or
+    // not usable yet (the job fails naming it once it stays so for the control timeout).
+    enum class Tapped { NoButton, Tapped, NotYet };
+    Tapped TapBoundButton(const std::string& method, std::optional<int> argument, float since);
+    void Leave(gx_GameFinish& screen);
     void TakeOwnLifeWhenDue();  // --suicide-at
     void Play();
     void MeasureWalk();
@@ -82,6 +103,14 @@ class MatchJob : public Component, public net::IConnectionCallbacks, public net:
     void Fail(const std::string& why);
 
     Phase phase_ = Phase::Connecting;
+    std::unique_ptr<LobbyDriver> driver_;
+    std::unique_ptr<LobbyScreens> screens_;
+    // The room as the job found it: the map, mode and round time come from its properties.
+    std::string map_, mode_;
+    int roomRoundTime_ = 0;
+    bool autoTeamRoom_ = false;
+    bool roundsRoom_ = false;
+    bool roundOver_ = false;  // a Rounds room's first round has ended
     float phaseStart_ = 0;
     std::string failure_;
     std::string lobby_;  // the scene the result screen leads back to
@@ -90,8 +119,9 @@ class MatchJob : public Component, public net::IConnectionCallbacks, public net:
     bool suicideDone_ = false;
     float teamChosenAt_ = 0;
     float resultAt_ = 0;
-    float mapOpenAt_ = -1;     // when the map scene became active
-    float waitingSince_ = -1;  // when the match was first seen waiting with all of the job's players in
+    float mapOpenAt_ = -1;      // when the map scene became active
+    float resultTapFrom_ = -1;  // when the result screen's button was first wanted
+    float waitingSince_ = -1;   // when the match was first seen waiting with all of the job's players in
     MatchResult result_;
     HuntDriver hunt_;
     Ref<GameObject> walker_;  // the body measured last frame

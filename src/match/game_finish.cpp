@@ -11,6 +11,7 @@
 #include "platform/engine/component_registry.h"
 #include "platform/engine/string_format.h"
 #include "platform/net/network_client.h"
+#include "platform/ui/ui_method_registry.h"
 
 namespace kora {
 
@@ -28,6 +29,8 @@ KORA_COMPONENT(gx_GameFinish) {
     d.Field("Content", &gx_GameFinish::Content);
     d.Field("DrawText", &gx_GameFinish::DrawText);
 }
+
+KORA_UI_METHOD(gx_GameFinish, GoToLobby);
 
 namespace {
 

@@ -36,5 +36,30 @@ TEST(LobbyDriverTest, RefusesHiddenCoveredAndNonInteractableControlsNamingThem) 
     EXPECT_FALSE(c.driver(0).CanUse(P::Of("Classes", "Class0")));
 }
 
+TEST(LobbyDriverTest, FindsButtonsByTheirCallAndNamesRowsThatShareANameByIndex) {
+    LobbyCluster c(3);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(c.EnterLobby(i, "Player " + std::to_string(i)));
+    LobbyDriver& d = c.driver(2);
+    EXPECT_EQ(d.FindButton("ChangeWindow", 4), P::Of("MainMenu", "Host"));
+    EXPECT_EQ(d.FindButton("ChangeWindow", 99), "");
+    EXPECT_EQ(d.FindButton("NoSuchMethod"), "");
+    for (int i = 0; i < 2; ++i) {
+        c.With(i, [&] { gx_Lobby::Instance()->ChangeRoomName("Room " + std::to_string(i)); });
+        ASSERT_TRUE(c.TapWhenReady(i, P::Of("MainMenu", "Host")));
+        ASSERT_TRUE(c.TapWhenReady(i, P::Of("Host", "Create")));
+        ASSERT_TRUE(c.StepUntil([&] { return c.client(i).InRoom(); }));
+    }
+    const std::string list = P::Of("Join", "RoomList");
+    ASSERT_TRUE(c.StepUntil([&] { return c.client(2).RoomList().size() == 2; }));
+    c.Step();
+    // Both rows are named after their template: the second is addressed by its index.
+    GameObject* second = d.Resolve(list + "/[1]/JoinButton");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(d.PathOf(*second), list + "/[1]/JoinButton");
+    EXPECT_EQ(d.Resolve(d.PathOf(*second)), second);
+    EXPECT_EQ(d.FindButton("JoinRoom"), list + "/RoomInfoTemplate(Clone)/JoinButton");
+}
+
 }  // namespace
 }  // namespace kora::test

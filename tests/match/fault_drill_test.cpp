@@ -68,7 +68,8 @@ TEST(FaultDrill, ServerKilledMidMatch) {
             "--server 127.0.0.1:" +
             std::to_string(port));
     });
-    std::this_thread::sleep_for(std::chrono::seconds(3));
+    // The players go through the lobby's opening (about 4 s) before they connect and play.
+    std::this_thread::sleep_for(std::chrono::seconds(8));
     const auto killedAt = std::chrono::steady_clock::now();
     server.Stop(SIGKILL);
     game.join();

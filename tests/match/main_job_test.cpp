@@ -13,10 +13,15 @@
 #include <fstream>
 #include <functional>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <nlohmann/json.hpp>
+
+#include "platform/net/server_process.h"
 
 namespace {
 
@@ -47,10 +52,11 @@ fs::path Scratch() {
 }
 
 // `wrap` goes before the executable (a time limit or a signal to send); nothing may run for a minute. These
-// runs are headless; the window has its own tests.
-KoraRun RunKora(const std::string& args, const std::string& wrap = "timeout 60") {
+// runs are headless; the window has its own tests. Runs of one test at the same time need their own `tag`.
+KoraRun RunKora(const std::string& args, const std::string& wrap = "timeout 60",
+                const std::string& tag = "") {
     KoraRun r;
-    const fs::path err = Scratch() / "stderr.txt";
+    const fs::path err = Scratch() / ("stderr" + tag + ".txt");
     const std::string command =
         wrap + " " + std::string(KORA_EXE) + " --headless " + args + " --prefs :memory: 2>" + err.string();
     FILE* pipe = popen(command.c_str(), "r");
@@ -82,11 +88,25 @@ fs::path ContentWith(const std::string& file, const std::function<void(nlohmann:
     return root;
 }
 
+// The lobby's own lines for each player who went through its screens to a room.
+void ExpectLobbyWalk(const std::string& out, const std::vector<std::string>& players,
+                     const std::string& region = "usw") {
+    for (const std::string& player : players)
+        EXPECT_EQ(Count(out, "Player joined to the lobby: " + player + "\n"), 1u) << player << "\n" << out;
+    EXPECT_EQ(Count(out, "Server connection established to: " + region), players.size()) << out;
+    EXPECT_GE(Count(out, "We received a new room list, total rooms: "), players.size()) << out;
+    EXPECT_EQ(Count(out, "We have joined a room."), players.size()) << out;
+}
+
 TEST(MainJob, ThreeHeadlessPlayersPlayARoundAndReturnToTheLobby) {
     const KoraRun r = RunKora(
-        "--headless --fast --mode TDM --map Harbor --round-time 35 --clients 3 --seconds 150 --seed 4");
+        "--headless --fast --mode TDM --map Harbor --round-time 35 --clients 3 --seconds 150 --seed 4 "
+        "--password pw");
     ASSERT_EQ(r.code, 0) << r.all();
     EXPECT_EQ(r.err, "") << "information goes to standard output";
+    // Through the screens: names typed, the private room created by the first and joined from the list.
+    ExpectLobbyWalk(r.out, {"Player 1", "Player 2", "Player 3"});
+    EXPECT_EQ(Count(r.out, "Joined room TDM on Harbor as Player "), 3u) << r.out;
     EXPECT_NE(r.out.find("Playing Team Death Match (TDM) on Harbor: round 35 s, 3 players, embedded room "
                          "service, no objectives"),
               std::string::npos)
@@ -141,6 +161,13 @@ TEST(MainJob, WhatCannotBePlayedEndsAtOnceWithOneLineOnStandardError) {
         {"--mode XX", 2, "--mode"},
         {"--server localhost --mode TDM", 2, "--server: expected HOST:PORT"},
         {"--fast --mode TDM --server 127.0.0.1:5055", 2, "kora: --fast cannot be used with --server"},
+        {"--mode TDM --regions eu=127.0.0.1:5055,xx=127.0.0.1:5056", 2, "--regions: \"xx\" is not a region"},
+        {"--mode TDM --regions eu=nowhere", 2, "--regions: expected HOST:PORT"},
+        {"--mode TDM --regions eu=127.0.0.1:5055 --server 127.0.0.1:5056", 2, "give one of them"},
+        {"--mode TDM --regions eu=127.0.0.1:5055 --region usw", 2, "--region names a region that --regions"},
+        {"--fast --mode TDM --regions eu=127.0.0.1:5055", 2, "kora: --fast cannot be used with --regions"},
+        {"--mode TDM --clients 3 --max-players 2", 2, "--max-players seats fewer players"},
+        {"--mode TDM --auto-match --password pw", 2, "--auto-match finds or creates an open room"},
         {"--fast", 2, "kora: --fast without --mode needs --seconds"},
         // A match waiting for players the job cannot bring.
         {"--fast --mode CTF --clients 1", 1, "still waits for players after 5 s"},
@@ -292,6 +319,148 @@ TEST(MainJob, WanderingPlayersWalkTheMapAndRepeatForASeed) {
     for (int m : walked)
         EXPECT_GE(m, 20) << a.out;
     EXPECT_EQ(Walked(b.out), walked) << "one seed, one walk";
+}
+
+// A control the players need that they cannot use, or a choice the lobby does not offer: the run ends with
+// one line naming it.
+TEST(MainJob, AControlThePlayersCannotUseEndsTheRunNamingIt) {
+    const Corruption cases[] = {
+        {"scenes/MainMenu.json",
+         [](nlohmann::json& j) {
+             for (auto& window : j["objects"][2]["children"][0]["children"])
+                 if (window["name"] == "Host")
+                     for (auto& control : window["children"])
+                         if (control["name"] == "Create") control["components"][2]["interactable"] = false;
+         },
+         "kora: Player 1 could not go on in the lobby: LobbyCanvas/Windows/Host/Create is not interactable"},
+        {"scenes/Harbor.json",
+         [](nlohmann::json& j) {
+             for (auto& root : j["objects"])
+                 if (root["name"] == "Result")
+                     for (auto& control : root["children"][0]["children"])
+                         if (control["name"] == "Leave") control["active"] = false;
+         },
+         "could not go on in the map: Result/Content/Leave is hidden"},
+        {"scenes/Harbor.json", [](nlohmann::json&) {},
+         "kora: Player 1: the lobby offers no ping limit \"300 ms\" (it offers 100 ms, 200 ms, 500 ms, 1000 "
+         "ms)",
+         "--ping-limit 300"},
+    };
+    for (const Corruption& c : cases) {
+        const fs::path content = ContentWith(c.file, c.change);
+        const KoraRun r = RunKora(std::string("--fast --mode TDM --round-time 35 --clients 2 --content ") +
+                                  content.string() + " " + c.args);
+        EXPECT_EQ(r.code, 1) << c.error << "\n" << r.all();
+        EXPECT_NE(r.err.find(c.error), std::string::npos) << r.err;
+        EXPECT_EQ(Count(r.err, "kora: ") - Count(r.err, "kora: warning: "), 1u) << r.err;
+    }
+}
+
+TEST(MainJob, TheFirstPlayerSetsEveryRoomOptionOnTheScreens) {
+    struct Case {
+        const char* args;
+        const char* room;  // the creator's line for the room it entered
+        const char* through;
+    };
+    const Case cases[] = {
+        {"--mode FFA --map Foundry --round-time 40 --clients 2 --max-players 8 --max-kills 150 --ping-limit "
+         "500 "
+         "--friendly-fire --room \"Den <b>\" --password pw",
+         "Room Den <b>: FFA on Foundry, 8 players, 40 s, 150 kills, ping limit 500 ms, teams chosen, "
+         "friendly "
+         "fire, one match, private",
+         "chose team All"},
+        // A Rounds room has no result screen: its players leave once the next round has begun.
+        {"--mode TDM --round-time 35 --clients 2 --auto-team --rounds --region eu",
+         "Room TDM on Harbor: TDM on Harbor, 6 players, 35 s, 50 kills, ping limit 1000 ms, automatic teams, "
+         "no "
+         "friendly fire, rounds, open",
+         "leaves after the first round"},
+    };
+    for (const Case& c : cases) {
+        const KoraRun r = RunKora(std::string("--fast --seconds 200 ") + c.args);
+        ASSERT_EQ(r.code, 0) << c.args << "\n" << r.all();
+        EXPECT_EQ(Count(r.out, c.room), 1u) << c.args << "\n" << r.out;
+        EXPECT_EQ(Count(r.out, c.through), 2u) << c.args << "\n" << r.out;
+        EXPECT_NE(r.out.find("Match job: 2 of 2 players back in the lobby"), std::string::npos) << r.out;
+    }
+}
+
+TEST(MainJob, AutoMatchPutsEveryPlayerInOnePublicRoom) {
+    const KoraRun r = RunKora("--fast --mode TDM --round-time 35 --clients 3 --max-players 4 --auto-match");
+    ASSERT_EQ(r.code, 0) << r.all();
+    EXPECT_EQ(Count(r.out, "No games to join found on matchmaking, creating one."), 1u) << r.out;
+    const std::regex joined(R"(Joined room (\[PUBLIC\] Pl\d+) as Player \d)");
+    std::vector<std::string> rooms;
+    for (std::sregex_iterator it(r.out.begin(), r.out.end(), joined), end; it != end; ++it)
+        rooms.push_back((*it)[1].str());
+    ASSERT_EQ(rooms.size(), 3u) << r.out;
+    EXPECT_EQ(rooms[1], rooms[0]);
+    EXPECT_EQ(rooms[2], rooms[0]);
+    EXPECT_NE(r.out.find("Match job: 3 of 3 players back in the lobby"), std::string::npos) << r.out;
+}
+
+// Against real servers the frames follow the clock: a 35 s round takes about a minute.
+const char* kServerRun = "timeout 120";
+
+TEST(MainJob, ThePlayersPickTheirRegionFromATableOfServers) {
+    kora::net::ServerProcess eu, usw;
+    ASSERT_TRUE(eu.Start(KORA_SERVER_EXE)) << eu.error();
+    ASSERT_TRUE(usw.Start(KORA_SERVER_EXE)) << usw.error();
+    const std::string table =
+        "eu=127.0.0.1:" + std::to_string(eu.port()) + ",usw=127.0.0.1:" + std::to_string(usw.port());
+    const KoraRun r = RunKora("--mode TDM --map Harbor --round-time 35 --clients 3 --password pw --regions " +
+                                  table + " --region eu",
+                              kServerRun);
+    ASSERT_EQ(r.code, 0) << r.all();
+    EXPECT_NE(r.out.find("Connecting to the region servers (eu=127.0.0.1:" + std::to_string(eu.port()) +
+                         ", usw=127.0.0.1:" + std::to_string(usw.port()) + ") ..."),
+              std::string::npos)
+        << r.out;
+    // Each starts in the default region, picks eu in the main menu and plays there.
+    EXPECT_EQ(Count(r.out, "Server connection established to: usw"), 3u) << r.out;
+    EXPECT_EQ(Count(r.out, "Changing server!"), 3u) << r.out;
+    EXPECT_EQ(Count(r.out, "Player joined to the lobby: "), 6u) << r.out;  // in usw, then in eu
+    EXPECT_EQ(Count(r.out, "Server connection established to: eu"), 3u) << r.out;
+    EXPECT_EQ(Count(r.out, "We have joined a room."), 3u) << r.out;
+    EXPECT_NE(r.out.find("Match job: 3 of 3 players back in the lobby"), std::string::npos) << r.out;
+    EXPECT_EQ(eu.Stop(), 0);
+    EXPECT_EQ(usw.Stop(), 0);
+}
+
+// Two runs started together with no room named: one creates it, the other finds the name taken and joins
+// from the list; they play one match under their own names.
+TEST(MainJob, TwoRunsOnOneServerMeetInOneRoom) {
+    kora::net::ServerProcess server;
+    ASSERT_TRUE(server.Start(KORA_SERVER_EXE)) << server.error();
+    const std::string args = "--mode TDM --map Harbor --round-time 35 --clients 1 --server 127.0.0.1:" +
+                             std::to_string(server.port());
+    KoraRun a, b;
+    std::thread first([&] { a = RunKora(args, kServerRun, "a"); });
+    std::thread second([&] { b = RunKora(args, kServerRun, "b"); });
+    first.join();
+    second.join();
+    ASSERT_EQ(a.code, 0) << a.all();
+    ASSERT_EQ(b.code, 0) << b.all();
+    EXPECT_EQ(Count(a.out + b.out, "the room TDM on Harbor is there already; joining it"), 1u)
+        << a.out << b.out;
+    const std::regex joined(R"(Joined room TDM on Harbor as (Player \d+))");
+    std::smatch ma, mb;
+    ASSERT_TRUE(std::regex_search(a.out, ma, joined)) << a.out;
+    ASSERT_TRUE(std::regex_search(b.out, mb, joined)) << b.out;
+    EXPECT_NE(ma[1].str(), mb[1].str());
+    // Each saw both in the match to its end, in the two teams.
+    const std::regex standings(
+        R"(Standings seen by [^:]+: teams \d+-\d+; (Player \d+) (\w+) [^;]*; (Player \d+) (\w+) )");
+    for (const KoraRun* run : {&a, &b}) {
+        std::smatch m;
+        ASSERT_TRUE(std::regex_search(run->out, m, standings)) << run->out;
+        EXPECT_EQ(std::set<std::string>({m[1].str(), m[3].str()}), std::set<std::string>({ma[1], mb[1]}));
+        EXPECT_EQ(std::set<std::string>({m[2].str(), m[4].str()}), std::set<std::string>({"Delta", "Recon"}));
+        EXPECT_NE(run->out.find("Match job: 1 of 1 players back in the lobby"), std::string::npos)
+            << run->out;
+    }
+    EXPECT_EQ(server.Stop(), 0);
 }
 
 }  // namespace
