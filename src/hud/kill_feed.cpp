@@ -135,8 +135,7 @@ void gx_KillFeed::AddLine(const std::string& kl, const std::string& kd, const st
     line.HowKill = hw;
     line.GunID = gid;
     line.HeatShot = hs == 1;
-    Lines.push_back(kd.empty() ? Format("{0} {1}", line.Killer, hw)
-                               : Format("{0} {1} {2}", line.Killer, hw, kd));
+    Lines.push_back(Describe(line.Killer, hw, kd));
     GunIDs.push_back(gid);
     if (gx_UIKillFeed* ui = UI()) ui->SetKillFeed(line);
 }
