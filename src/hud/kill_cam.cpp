@@ -51,6 +51,7 @@ void gx_KillCam::SetTarget(net::Player view, DamageCause cause, const std::strin
     // A self-inflicted death keeps looking at the body.
     if (cause == DamageCause::Bot || !view.IsLocal()) target = found;
     canManipulate = true;
+    if (Transform* t = target.get()) Debug::Log("Kill cam: following " + t->gameObject().name());
 }
 
 void gx_KillCam::OnUpdate() {

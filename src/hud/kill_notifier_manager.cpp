@@ -33,6 +33,7 @@ void gx_KillNotifierManager::Update() {
     if (!notice.AlredyShow && Avaible) {
         notice.AlredyShow = true;
         Notifier->NewKill(notice.KillLogo, notice.KillName);
+        Debug::Log("Kill streak: " + notice.KillName);
         if (AudioSource* source = ASource.get(); source != nullptr && !notice.KillClip.empty())
             source->PlayOneShot(notice.KillClip);
     }

@@ -4,6 +4,8 @@
 
 #include "core/event_handler.h"
 #include "core/game_data.h"
+#include "hud/kill_cam_ui.h"
+#include "hud/kill_notifier.h"
 #include "hud_view.h"
 #include "platform/net/net_view.h"
 #include "platform/ui/rich_text.h"
@@ -152,6 +154,35 @@ TEST(KillFeed, LinesOnlyFromTheirKillerKilledOrTheMasterAndEscaped) {
         EXPECT_EQ(RichText::PlainText(server->KilledText->text), "<color=red>Bob");
         ASSERT_EQ(server->KilledText->runs().size(), 1u);
         EXPECT_FALSE(server->KilledText->runs()[0].hasColor()) << "the tag is read as text";
+    }
+}
+
+TEST(KillFeed, EveryMapWiresTheFeedNotifierAndKillCameraPanels) {
+    for (const char* map : {"Harbor", "Foundry"}) {
+        SCOPED_TRACE(map);
+        MatchCluster c(1);
+        RoomSetup setup;
+        setup.map = map;
+        ASSERT_TRUE(c.StartAll(setup));
+        c.Step(2);
+        gx_KillFeed* feed = c.Get<gx_KillFeed>(0);
+        ASSERT_NE(feed, nullptr);
+        EXPECT_NE(feed->networkView(), nullptr);
+        EXPECT_NE(feed->setting.get(), nullptr);
+        gx_UIKillFeed* ui = c.Get<gx_UIKillFeed>(0);
+        ASSERT_NE(ui, nullptr);
+        EXPECT_FALSE(ui->KillfeedTemplate.empty());
+        EXPECT_FALSE(ui->LocalKillTemplate.empty());
+        EXPECT_NE(ui->KillfeedPanel.get(), nullptr);
+        EXPECT_NE(ui->LocalKillPanel.get(), nullptr);
+        ASSERT_NE(ui->LocalKillIndividual.get(), nullptr);
+        EXPECT_EQ(ui->LocalKillIndividual->KillFeed.get(), feed);
+        EXPECT_NE(ui->KillCamUI.get(), nullptr);
+        gx_KillNotifierManager* notifier = c.Get<gx_KillNotifierManager>(0);
+        ASSERT_NE(notifier, nullptr);
+        EXPECT_NE(notifier->Notifier.get(), nullptr);
+        EXPECT_NE(notifier->data, nullptr);
+        EXPECT_NE(c.hud(0).KillCamPanel->GetComponent<gx_KillCamUI>(), nullptr);
     }
 }
 
