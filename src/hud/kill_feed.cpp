@@ -29,6 +29,7 @@ namespace {
 // The gun id and head-shot code of the join and leave notices.
 constexpr int kNoticeGunID = 777;
 constexpr int kNoticeCode = 20;
+constexpr size_t kKeptLines = 100;
 
 // "<killer> <how> <killed>", leaving out the empty parts.
 std::string Describe(const std::string& kl, const std::string& hw, const std::string& kd) {
@@ -135,6 +136,11 @@ void gx_KillFeed::AddLine(const std::string& kl, const std::string& kd, const st
     line.HowKill = hw;
     line.GunID = gid;
     line.HeatShot = hs == 1;
+    // A record for tests and tools, kept short over a long match.
+    if (Lines.size() >= kKeptLines) {
+        Lines.erase(Lines.begin());
+        GunIDs.erase(GunIDs.begin());
+    }
     Lines.push_back(Describe(line.Killer, hw, kd));
     GunIDs.push_back(gid);
     if (gx_UIKillFeed* ui = UI()) ui->SetKillFeed(line);

@@ -32,7 +32,7 @@ class gx_KillFeed : public gx_NetworkHelper {
     Ref<gx_UIKillFeed> UIReference;
     std::vector<LocalKillInfo> localKillsQueque;
 
-    // What this client showed, oldest first: "<killer> <how> <killed>" and the line's gun id.
+    // The last 100 lines this client showed, oldest first: "<killer> <how> <killed>" and the line's gun id.
     std::vector<std::string> Lines;
     std::vector<int> GunIDs;
 

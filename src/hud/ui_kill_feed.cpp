@@ -18,13 +18,27 @@ KORA_COMPONENT(gx_UIKillFeed) {
     d.Field("KillCamUI", &gx_UIKillFeed::KillCamUI);
 }
 
+namespace {
+
+void WarnOnce(bool& warned, const char* text) {
+    if (warned) return;
+    warned = true;
+    Debug::LogWarning(text);
+}
+
+}  // namespace
+
 gx_UIKillFeed* gx_UIKillFeed::Instance() {
     return FindMatchInstance<gx_UIKillFeed>();
 }
 
 void gx_UIKillFeed::SetKillFeed(const KillFeed& line) {
     Transform* panel = KillfeedPanel.get();
-    if (KillfeedTemplate.empty() || panel == nullptr) return;
+    if (KillfeedTemplate.empty() || panel == nullptr) {
+        WarnOnce(warnedFeed_,
+                 "Kill feed: the HUD has no KillfeedPanel or KillfeedTemplate; feed lines are not shown");
+        return;
+    }
     GameObject* entry = Instantiate(KillfeedTemplate.name);
     if (entry == nullptr) return;
     entry->transform().SetParent(panel, false);
@@ -34,7 +48,11 @@ void gx_UIKillFeed::SetKillFeed(const KillFeed& line) {
 
 void gx_UIKillFeed::SetLocalKillFeed(const LocalKillInfo& info, gx_KillFeed::LocalKillDisplay mode) {
     if (mode == gx_KillFeed::LocalKillDisplay::Individual) {
-        if (gx_LocalKillUI* panel = LocalKillIndividual.get()) panel->InitIndividual(info);
+        if (gx_LocalKillUI* panel = LocalKillIndividual.get())
+            panel->InitIndividual(info);
+        else
+            WarnOnce(warnedLocal_,
+                     "Kill feed: the HUD has no LocalKillIndividual panel; local kills are not shown");
         return;
     }
     if (info.HeadShot) NewMultipleEntry(info, true);
@@ -43,7 +61,11 @@ void gx_UIKillFeed::SetLocalKillFeed(const LocalKillInfo& info, gx_KillFeed::Loc
 
 void gx_UIKillFeed::NewMultipleEntry(const LocalKillInfo& info, bool headShot) {
     Transform* panel = LocalKillPanel.get();
-    if (LocalKillTemplate.empty() || panel == nullptr) return;
+    if (LocalKillTemplate.empty() || panel == nullptr) {
+        WarnOnce(warnedLocal_,
+                 "Kill feed: the HUD has no LocalKillPanel or LocalKillTemplate; local kills are not shown");
+        return;
+    }
     GameObject* entry = Instantiate(LocalKillTemplate.name);
     if (entry == nullptr) return;
     entry->transform().SetParent(panel, false);

@@ -29,6 +29,8 @@ class gx_UIKillFeed : public Component {
 
   private:
     void NewMultipleEntry(const LocalKillInfo& info, bool headShot);
+    bool warnedFeed_ = false;
+    bool warnedLocal_ = false;
 };
 
 }  // namespace kora
