@@ -5,6 +5,7 @@
 
 #include "core/game_data.h"
 #include "core/game_texts.h"
+#include "match/kill_cam_panel_view.h"
 #include "match/match_instance.h"
 #include "match/room_menu.h"
 #include "platform/engine/component_registry.h"
@@ -152,11 +153,12 @@ void gx_UIReferences::OnPickUpClicked() {
 }
 
 void gx_UIReferences::OnKillCam(bool active, const std::string& killer, int gunID) {
-    // The panel's own killer and weapon display comes with the kill feed's HUD; the log stands in for it.
     if (active) {
         gx_GameData* data = gx_GameData::Instance();
         Debug::Log(Format("Kill cam: killed by {0} with {1}", killer,
                           data != nullptr ? data->GetWeapon(gunID).Name : std::string()));
+        if (GameObject* panel = KillCamPanel.get())
+            if (auto* view = panel->GetComponent<KillCamPanelView>()) view->Show(killer, gunID);
         StopSequence(respawn_);
         respawn_ = StartSequence(RespawnCountdown());
     } else {

@@ -10,6 +10,9 @@
 #include "core/object_pooling.h"
 #include "core/player_properties.h"
 #include "core/rpc_sender.h"
+#include "hud/kill_cam.h"
+#include "hud/kill_feed.h"
+#include "hud/kill_notifier_manager.h"
 #include "match/game_manager.h"
 #include "match/player_ui_bank.h"
 #include "match/ui_references.h"
@@ -26,9 +29,6 @@
 #include "player/crosshair.h"
 #include "player/damage_indicator.h"
 #include "player/decal_icon.h"
-#include "player/kill_cam.h"
-#include "player/kill_feed.h"
-#include "player/kill_notifier_manager.h"
 #include "player/player_animations.h"
 #include "player/player_weapons.h"
 
@@ -368,7 +368,7 @@ void gx_PlayerDamageManager::Die(const std::string& killer, bool isHeadShot, Dam
             gx_EventHandler::KillEvent(LocalName(), "", std::string(text), team, 5, 20);
         }
         if (cause == DamageCause::Bot) {
-            gx_EventHandler::KillEvent(killer, gameObject().name(), weapon, team, 5, 20);
+            gx_EventHandler::KillEvent(killer, gameObject().name(), weapon, team, 5, 0);
             if (gx_AIMananger* bots = gx_AIMananger::Instance()) bots->SetBotKill(killer);
         }
         StartSequence(DestroyThis());
@@ -398,11 +398,11 @@ void gx_PlayerDamageManager::AddKill(bool m_heat, const std::string& m_weapon, i
     if (m_heat) {
         if (gx_GameManager* gm = gx_GameManager::Instance()) gm->Headshots++;
         const std::string text = Format("{0} [{1}]", gx_GameTexts::HeadShot, m_weapon);
-        if (feed != nullptr) feed->OnKillFeed(LocalName(), victim, text, team, 6, 30);
+        if (feed != nullptr) feed->OnKillFeed(LocalName(), victim, text, team, 6, 1);
         if (notifier != nullptr) notifier->NewKill(true);
     } else {
         const std::string text = Format("{0} [{1}]", gx_GameTexts::Killed, m_weapon);
-        if (feed != nullptr) feed->OnKillFeed(LocalName(), victim, text, team, W_id, 30);
+        if (feed != nullptr) feed->OnKillFeed(LocalName(), victim, text, team, W_id, 0);
         if (notifier != nullptr) notifier->NewKill(false);
     }
     if (notifier == nullptr)

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/managed_behaviour.h"
+#include "hud/actor_health.h"
 #include "platform/engine/field_codec.h"
 #include "platform/net/message_info.h"
 #include "player/damage_data.h"
@@ -22,7 +23,7 @@ class gx_BodyPartManager;
 class gx_DamageIndicator;
 class gx_KillFeed;
 
-class gx_PlayerDamageManager : public gx_ManagedBehaviour {
+class gx_PlayerDamageManager : public gx_ManagedBehaviour, public ActorHealth {
   public:
     GX_MANAGED_TICKS(gx_PlayerDamageManager)
 
@@ -70,6 +71,9 @@ class gx_PlayerDamageManager : public gx_ManagedBehaviour {
                     int weaponID, net::Player sender, const net::MessageInfo& info);
     void PickUpHealth(float newHealth, const net::MessageInfo& info);
     void RpcSyncHealth(float newHealth, const net::MessageInfo& info);
+
+    // The HUD reads it (kill-camera panel).
+    float CurrentHealth() const override { return health; }
 
     void Awake() override;
     void OnEnable() override;

@@ -1,13 +1,13 @@
 #include "player/ragdoll.h"
 
 #include "core/game_data.h"
+#include "hud/kill_cam.h"
 #include "match/game_manager.h"
 #include "match/room_menu.h"
 #include "match/ui_references.h"
 #include "platform/engine/component_registry.h"
 #include "platform/engine/engine.h"
 #include "platform/physics/rigidbody.h"
-#include "player/kill_cam.h"
 
 namespace kora {
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/game_data.h"
+#include "hud/kill_cam.h"
 #include "match/player_ui_bank.h"
 #include "match/ui_references.h"
 #include "platform/physics/character_controller.h"
@@ -12,7 +13,6 @@
 #include "player/body_part_manager.h"
 #include "player/crosshair.h"
 #include "player/decal_icon.h"
-#include "player/kill_cam.h"
 #include "player/player_animations.h"
 #include "player_cluster.h"
 
@@ -102,7 +102,7 @@ TEST(Death, VictimKillerAndBystandersEachDoTheirPart) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(c.Health(i, 1) == nullptr || c.Health(i, 1)->dead) << i;
     }
-    // The victim: a death, its ragdoll named "YOU", the kill camera on its pelvis, the panel.
+    // The victim: a death, its ragdoll named "YOU", the kill camera on the killer, the panel.
     EXPECT_EQ(c.Deaths(1), 1);
     GameObject* you = Ragdoll(c, 1, "YOU");
     ASSERT_NE(you, nullptr);
@@ -110,7 +110,7 @@ TEST(Death, VictimKillerAndBystandersEachDoTheirPart) {
     ASSERT_NE(body->KillCameraCache.get(), nullptr);
     auto* cam = body->KillCameraCache->GetComponent<gx_KillCam>();
     EXPECT_EQ(cam->Killer, "player0");
-    EXPECT_EQ(cam->target.get(), body->PelvisBone.get());
+    EXPECT_EQ(cam->target.get(), &c.Health(1, 0)->transform());
     EXPECT_TRUE(c.hud(1).KillCamPanel->activeSelf());
     EXPECT_EQ(c.client(1).FindView(victimView), nullptr) << "the dead object is gone after 0.15 s";
     // The killer: a head-shot kill, its score, its team's score, the feed line.

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "hud/kill_feed.h"
 #include "match_cluster.h"
 #include "platform/net/net_view.h"
 #include "player/body_part.h"
 #include "player/body_part_manager.h"
-#include "player/kill_feed.h"
 #include "player/player_damage_manager.h"
 
 namespace kora::test {

@@ -1,4 +1,4 @@
-#include "player/damage_cause.h"
+#include "core/damage_cause.h"
 
 namespace kora {
 
