@@ -14,6 +14,7 @@ KORA_COMPONENT(gx_PlayerUIBank) {
     d.Field("AmmoColorLow", &gx_PlayerUIBank::AmmoColorLow);
     d.Field("AmmoColorHigh", &gx_PlayerUIBank::AmmoColorHigh);
     d.Field("PlayerStateIcon", &gx_PlayerUIBank::PlayerStateIcon);
+    d.Field("DamageIndicator", &gx_PlayerUIBank::DamageIndicator);
 }
 
 gx_PlayerUIBank* gx_PlayerUIBank::Instance() {

@@ -22,7 +22,8 @@ class gx_PlayerUIBank : public Component {
 
     // The held weapon's rounds; a knife shows "--" and "/ --" in white.
     void UpdateWeaponState(int bulletsLeft, int reserve, int bulletsPerClip, bool knife);
-    Ref<Image> PlayerStateIcon;  // standing or crouched
+    Ref<Image> PlayerStateIcon;        // standing or crouched
+    Ref<CanvasGroup> DamageIndicator;  // the arrow toward the last attacker
 };
 
 }  // namespace kora
