@@ -15,6 +15,7 @@ KORA_COMPONENT(gx_PlayerUIBank) {
     d.Field("AmmoColorHigh", &gx_PlayerUIBank::AmmoColorHigh);
     d.Field("PlayerStateIcon", &gx_PlayerUIBank::PlayerStateIcon);
     d.Field("DamageIndicator", &gx_PlayerUIBank::DamageIndicator);
+    d.Field("KillZoneUI", &gx_PlayerUIBank::KillZoneUI);
 }
 
 gx_PlayerUIBank* gx_PlayerUIBank::Instance() {

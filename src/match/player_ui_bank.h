@@ -24,6 +24,7 @@ class gx_PlayerUIBank : public Component {
     void UpdateWeaponState(int bulletsLeft, int reserve, int bulletsPerClip, bool knife);
     Ref<Image> PlayerStateIcon;        // standing or crouched
     Ref<CanvasGroup> DamageIndicator;  // the arrow toward the last attacker
+    Ref<GameObject> KillZoneUI;        // the out-of-bounds warning (a text child)
 };
 
 }  // namespace kora

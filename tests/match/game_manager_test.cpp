@@ -68,7 +68,13 @@ TEST(GameManager, SpawnsFromTheTeamListWithItsTemplateOnEveryClient) {
             // The object exists on the other client, and the old one is gone everywhere.
             const int viewId = gm.LocalActor.ActorView->ViewID();
             EXPECT_NE(c.client(1).FindView(viewId), nullptr);
-            EXPECT_EQ(c.With(0, [] { return FindObjectsOfType<net::NetView>().size(); }), 2u);
+            const auto playerViews = c.With(0, [] {
+                size_t n = 0;
+                for (net::NetView* v : FindObjectsOfType<net::NetView>())
+                    n += v->ViewID() >= net::kViewsPerActor;
+                return n;
+            });
+            EXPECT_EQ(playerViews, 1u) << "the scene's own views aside, only the new player object";
             EXPECT_EQ(gm.LocalPlayerTeam, k.team);
             EXPECT_EQ(TeamOf(c.client(1), c.client(0).LocalActorNr()), NameOf(k.team));
         }
