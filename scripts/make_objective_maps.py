@@ -58,7 +58,8 @@ def action_controls():
                                 "boolArgument": True}],
              "onPointerUp": [{"target": "ActionControls", "method": "SetActionDown", "mode": 2,
                               "boolArgument": False}]},
-        ], anchorMin=[1, 0], anchorMax=[1, 0], pivot=[1, 0], anchoredPosition=[-230, 60], sizeDelta=[110, 110]),
+            {"type": "gx_TouchBloquer"},
+        ], anchorMin=[1, 0], anchorMax=[1, 0], pivot=[1, 0], anchoredPosition=[-200, 400], sizeDelta=[110, 110]),
     ])
 
 

@@ -82,7 +82,8 @@ void gx_BombDefuse::Awake() {
     if (AudioSource* source = Source.get()) source->clip = BipSound;
     if (Renderer* render = ColorRender.get())
         if (const gx_GameData* data = gx_GameData::Instance())
-            render->material().SetColor("_Color", BombTeam == Team::Delta ? data->Team1Color : data->Team2Color);
+            render->material().SetColor("_Color",
+                                        BombTeam == Team::Delta ? data->Team1Color : data->Team2Color);
 }
 
 void gx_BombDefuse::OnEnable() {
@@ -180,7 +181,8 @@ void gx_BombDefuse::CountDown() {
     if (TimeRemaing > 0) return;
     CancelInvoke("CountDown");
     TimeRemaing = 0;
-    if (net::NetView* view = networkView()) view->RPC("BombActive", net::RpcTarget::AllBufferedViaServer, true, ID);
+    if (net::NetView* view = networkView())
+        view->RPC("BombActive", net::RpcTarget::AllBufferedViaServer, true, ID);
 }
 
 void gx_BombDefuse::CountDownDesactive() {
@@ -194,7 +196,8 @@ void gx_BombDefuse::CountDownDesactive() {
 void gx_BombDefuse::ArmedCountdown() {
     countdown -= Time::deltaTime();
     if (countdown > 0) {
-        if (AudioSource* source = Source.get(); source != nullptr && !source->isPlaying()) source->PlayDelayed(0.8f);
+        if (AudioSource* source = Source.get(); source != nullptr && !source->isPlaying())
+            source->PlayDelayed(0.8f);
         return;
     }
     Explode();

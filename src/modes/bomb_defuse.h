@@ -107,10 +107,10 @@ class gx_BombDefuse : public gx_ManagedBehaviour {
     void RoundWinner(bool detonated);
     Team SenderTeam(const net::MessageInfo& info) const;
 
-    bool active_ = false;       // connected and in a room when created
-    int plantActor_ = 0;        // actor numbers of ActorPlant and ActorDesactive, for a quit
+    bool active_ = false;  // connected and in a room when created
+    int plantActor_ = 0;   // actor numbers of ActorPlant and ActorDesactive, for a quit
     int defuseActor_ = 0;
-    bool wasFinished_ = false;  // the round timer's finish flag last frame
+    bool wasFinished_ = false;   // the round timer's finish flag last frame
     Ref<GameObject> localBody_;  // the local player's body inside the volume
 };
 

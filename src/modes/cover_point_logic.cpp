@@ -230,9 +230,7 @@ void gx_CoverPointLogic::SyncDomine(const net::MessageInfo& info) {
 Sequence gx_CoverPointLogic::Fill(net::Player player) {
     const Color from = TeamColor(TeamDomine);
     const Color to = TeamColor(PlayerProperties::GetPlayerTeam(player));
-    float d = 0;
-    while (d < 1) {
-        d = std::min(1.0f, d + Time::deltaTime() / static_cast<float>(cacheDomineIn));
+    for (float d = 0; d < 1; d += Time::deltaTime() / static_cast<float>(cacheDomineIn)) {
         if (Image* icon = BaseIcon.get()) icon->SetFillAmount(1 - d);
         const Color tint = WithAlpha(Color::Lerp(from, to, d), 0.2f);
         if (Renderer* render = BaseRenderer.get()) render->material().SetColor("_TintColor", tint);
@@ -240,7 +238,6 @@ Sequence gx_CoverPointLogic::Fill(net::Player player) {
         if (isLocalIn)
             if (gx_CoverPointRoom* room = CPRoom.get())
                 room->ShowBar(true, d, static_cast<int>(std::floor(cacheDomineIn - d * cacheDomineIn)));
-        if (d >= 1) break;
         co_await NextFrame{};
     }
     if (Image* icon = BaseIcon.get()) icon->SetFillAmount(1);
@@ -266,7 +263,8 @@ void gx_CoverPointLogic::Paint(Team team) {
     const bool held = team == Team::Delta || team == Team::Recon;
     const Color tint = held ? WithAlpha(TeamColor(team), 0.2f) : Color(1, 1, 1, 0.2f);
     if (Renderer* render = BaseRenderer.get()) render->material().SetColor("_TintColor", tint);
-    if (gx_DecalIcon* icon = m_Icon.get()) icon->m_Color = held ? TeamColor(team) : Color(0.9f, 0.9f, 0.9f, 0.9f);
+    if (gx_DecalIcon* icon = m_Icon.get())
+        icon->m_Color = held ? TeamColor(team) : Color(0.9f, 0.9f, 0.9f, 0.9f);
 }
 
 void gx_CoverPointLogic::SendAll(const char* method, bool value) {

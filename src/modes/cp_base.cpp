@@ -15,7 +15,8 @@ bool FieldCodec<CPBase>::Read(const nlohmann::json& v, CPBase& out, FieldContext
     } else if (!FieldCodec<int>::Read(v, value, ctx)) {
         return false;
     }
-    if (value < 0 || value > 4) return ctx.Fail("value " + std::to_string(value) + " is outside the enumeration");
+    if (value < 0 || value > 4)
+        return ctx.Fail("value " + std::to_string(value) + " is outside the enumeration");
     out = static_cast<CPBase>(value);
     return true;
 }

@@ -254,7 +254,8 @@ void gx_FlagInfo::LateUpdate() {
     if (carrierActor_ != 0 && carrier != nullptr) {
         lastCarrierPosition_ = carrier->transform().position();
         transform().SetPosition(lastCarrierPosition_);
-        const bool local = Online() ? carrierActor_ == Client().LocalPlayer().ActorNumber() : carrier->isLocal();
+        const bool local =
+            Online() ? carrierActor_ == Client().LocalPlayer().ActorNumber() : carrier->isLocal();
         gx_FlagInfo* own = FlagOf(Team == kora::Team::Recon ? kora::Team::Delta : kora::Team::Recon);
         if (local && !captureSent_ && own != nullptr && own != this && own->AtHome() &&
             Vector3::Distance(transform().position(), own->transform().position()) < kCaptureDistance)
@@ -277,8 +278,9 @@ void gx_FlagInfo::OnGUI() {
     const Vector3 at = camera->WorldToScreenPoint(target->position());
     if (at.z <= 0) return;
     GUI::SetColor(IconColor);
-    GUI::DrawTexture(Rect(at.x - 5, static_cast<float>(Screen::height()) - at.y - 7, IconSize.x + 13, IconSize.y + 13),
-                     FlagIcon);
+    GUI::DrawTexture(
+        Rect(at.x - 5, static_cast<float>(Screen::height()) - at.y - 7, IconSize.x + 13, IconSize.y + 13),
+        FlagIcon);
     GUI::SetColor(Color::white);
 }
 

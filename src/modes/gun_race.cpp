@@ -100,7 +100,8 @@ void gx_GunRace::EquipRaceGun() {
             if (holder->GetCurrentGunID() != id) holder->ChangeToInstant(static_cast<int>(i));
             return;
         }
-    Debug::LogWarning(Format("The gun race's weapon {0} is not carried by the player: the held weapon stays", id));
+    Debug::LogWarning(
+        Format("The gun race's weapon {0} is not carried by the player: the held weapon stays", id));
 }
 
 void gx_GunRace::OnLocalSpawn() {

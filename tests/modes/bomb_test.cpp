@@ -2,6 +2,8 @@
 // hiding the others on every client and for a joiner, the round's end and score, forged calls refused.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "match/round_time.h"
 #include "mode_cluster.h"
 #include "modes/bomb_defuse.h"
@@ -20,25 +22,235 @@ gx_BombDefuse& Site(ModeCluster& c, int i, const std::string& path = kSiteA) {
     return *site;
 }
 
-TEST(BombSite, HeldSevenTicksArmsTheSiteEverywhereAndHidesTheOther) {
+// Client i walks onto site A and holds the action button for `seconds`, then lets go unless told to hold.
+void HoldOnSite(ModeCluster& c, int i, float seconds, bool release = true) {
+    c.MoveTo(i, c.PositionOf(i, kSiteA));
+    c.Step(3);
+    c.HoldAction(i, true);
+    c.StepSeconds(seconds);
+    if (release) c.HoldAction(i, false);
+    c.Step(2);
+}
+
+// Recon's client 1 arms site A (7 ticks and the echo).
+void Arm(ModeCluster& c) {
+    HoldOnSite(c, 1, 7.3f);
+    ASSERT_TRUE(Site(c, 0).Active);
+}
+
+TEST(BombSite, ReleasedBeforeTheSeventhTickStartsOverThenSevenTicksArmItEverywhere) {
     ModeCluster c("HarborBomb", {kDelta, kRecon, kRecon});
     ASSERT_TRUE(c.Play());
     c.MoveTo(1, c.PositionOf(1, kSiteA));
     c.Step(3);
     ASSERT_TRUE(Site(c, 1).CanPlant);
     EXPECT_EQ(Site(c, 1).HintText(), "Press [E] to plant bomb!.");
+    EXPECT_FALSE(Site(c, 0).CanPlant) << "the defenders' client offers nothing";
     c.HoldAction(1, true);
     c.StepSeconds(6.5f);
     EXPECT_TRUE(Site(c, 0).isBussy);
+    EXPECT_EQ(Site(c, 1).ProgressText(), "Activating bomb in: 1.0");
     c.HoldAction(1, false);
-    c.StepSeconds(0.6f);
-    for (int i = 0; i < c.size(); ++i) EXPECT_FALSE(Site(c, i).Active) << "client " << i;
+    c.StepSeconds(1.0f);
+    for (int i = 0; i < c.size(); ++i) {
+        EXPECT_FALSE(Site(c, i).Active) << "client " << i;
+        EXPECT_FALSE(Site(c, i).isBussy) << "client " << i;
+    }
     EXPECT_EQ(Site(c, 1).TimeRemaing, 7);
     c.HoldAction(1, true);
     c.StepSeconds(7.3f);
     for (int i = 0; i < c.size(); ++i) {
-        EXPECT_TRUE(Site(c, i).Active) << "client " << i;
-        EXPECT_FALSE(Site(c, i, kSiteB).CanUseThis) << "client " << i;
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(Site(c, i).Active);
+        EXPECT_FALSE(Site(c, i, kSiteB).CanUseThis);
+        EXPECT_FALSE(c.With(i, [&] { return Site(c, i, kSiteB).BombObject->activeSelf(); }));
+    }
+}
+
+TEST(BombSite, APlayerEnteringWhileSomeonePlantsIsIgnored) {
+    ModeCluster c("HarborBomb", {kDelta, kRecon, kRecon});
+    ASSERT_TRUE(c.Play());
+    HoldOnSite(c, 1, 2.0f, false);
+    ASSERT_TRUE(Site(c, 2).isBussy);
+    c.MoveTo(2, c.PositionOf(2, kSiteA) + Vector3(1, 0, 1));
+    c.Step(3);
+    EXPECT_FALSE(Site(c, 2).CanPlant);
+    EXPECT_EQ(Site(c, 2).HintText(), "");
+}
+
+struct Outcome {
+    const char* name;
+    bool defused;
+    const char* winner;
+    int team1, team2;
+    int scorer;  // the client given XPForExplote
+};
+
+class BombRound : public ::testing::TestWithParam<Outcome> {};
+
+TEST_P(BombRound, TheRoundEndsWithTheWinnersPointAfterTheNextRoundPause) {
+    const Outcome& o = GetParam();
+    ModeCluster c("HarborBomb", {kDelta, kRecon, kRecon});
+    ASSERT_TRUE(c.Play());
+    Arm(c);
+    const int scoreBefore = c.Score(o.scorer);
+    if (o.defused) {
+        HoldOnSite(c, 0, 7.3f);
+        for (int i = 0; i < c.size(); ++i)
+            EXPECT_FALSE(Site(c, i).Active) << "client " << i;
+    } else {
+        c.StepSeconds(20.5f);
+        for (int i = 0; i < c.size(); ++i)
+            EXPECT_TRUE(Site(c, i).BombDone) << "client " << i;
+        c.StepSeconds(2.2f);
+    }
+    for (int i = 0; i < c.size(); ++i) {
+        EXPECT_TRUE(Site(c, i).RoundFinish) << "client " << i;
+        EXPECT_EQ(Site(c, i).lastWinner, o.winner) << "client " << i;
+        EXPECT_FALSE(c.clock(i).isFinish) << "the pause comes first";
+    }
+    EXPECT_EQ(Site(c, 2).WinnerText(), std::string("TEAM ") + (o.defused ? "DELTA" : "RECON") +
+                                           " WON THIS ROUND\n<size=10>WAIT...</size>");
+    c.StepSeconds(5.3f);
+    for (int i = 0; i < c.size(); ++i) {
+        EXPECT_TRUE(c.clock(i).isFinish) << "client " << i;
+        EXPECT_EQ(c.RoomScore(i, "Team1Score"), o.team1);
+        EXPECT_EQ(c.RoomScore(i, "Team2Score"), o.team2);
+    }
+    EXPECT_EQ(c.Score(o.scorer) - scoreBefore, 200);
+    EXPECT_EQ(c.ActiveScene(0), "HarborBomb") << "the round's end, not the lobby";
+}
+
+INSTANTIATE_TEST_SUITE_P(Outcomes, BombRound,
+                         ::testing::Values(Outcome{"Explosion", false, "Recon", 0, 1, 1},
+                                           Outcome{"Defuse", true, "Delta", 1, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BombSite, ASiteNobodyDefendsIsPlantableByEveryTeamAndScoresNothing) {
+    ModeCluster c("HarborBomb", {kDelta, kRecon});
+    ASSERT_TRUE(c.Play());
+    for (int i = 0; i < c.size(); ++i)
+        Site(c, i).BombTeam = Team::All;
+    HoldOnSite(c, 0, 7.3f);
+    ASSERT_TRUE(Site(c, 1).Active) << "Delta plants an undefended site";
+    c.MoveTo(1, c.PositionOf(1, kSiteA));
+    c.Step(3);
+    EXPECT_FALSE(Site(c, 1).CanDesactive) << "and nobody defuses it";
+    c.StepSeconds(20 + 2.2f + 5.3f);
+    for (int i = 0; i < c.size(); ++i) {
+        EXPECT_TRUE(c.clock(i).isFinish);
+        EXPECT_EQ(Site(c, i).lastWinner, "");
+        EXPECT_EQ(c.RoomScore(i, "Team1Score") + c.RoomScore(i, "Team2Score"), 0);
+    }
+}
+
+TEST(BombSite, TheCountdownTurnsRedAtFiveSeconds) {
+    ModeCluster c("HarborBomb", {kDelta, kRecon});
+    ASSERT_TRUE(c.Play());
+    gx_BombDefuse& site = Site(c, 0);
+    site.Active = true;
+    for (auto [left, red] : {std::pair{5.1f, false}, {5.0f, true}, {0.5f, true}}) {
+        site.countdown = left;
+        EXPECT_EQ(site.CountdownRed(), red) << left;
+    }
+    site.countdown = 5.0f;
+    EXPECT_EQ(c.With(0, [&] { return site.CountdownText(); }), "Delta Bomb will explode in: 05.0");
+}
+
+TEST(BombSite, AJoinerSeesTheArmedSiteWithTheSameTimeLeftAndTheOthersHidden) {
+    ModeCluster c("HarborBomb", {kDelta, kRecon, kRecon});
+    ASSERT_TRUE(c.Play(2));
+    Arm(c);
+    c.StepSeconds(4.0f);
+    ASSERT_TRUE(c.JoinLate(2, kRecon));
+    const float left = Site(c, 0).countdown;
+    ASSERT_GT(left, 0);
+    EXPECT_TRUE(Site(c, 2).Active);
+    EXPECT_NEAR(Site(c, 2).countdown, left, 0.2f) << "counted from the arming, not from the joining";
+    EXPECT_FALSE(Site(c, 2, kSiteB).CanUseThis);
+    EXPECT_FALSE(c.With(2, [&] { return Site(c, 2, kSiteB).BombObject->activeSelf(); }));
+}
+
+TEST(BombSite, AJoinerAfterADefuseStaysInTheMatchWithTheSiteReset) {
+    ModeCluster c("HarborBomb", {kDelta, kRecon, kRecon});
+    ASSERT_TRUE(c.Play(2));
+    Arm(c);
+    HoldOnSite(c, 0, 7.3f);
+    ASSERT_FALSE(Site(c, 1).Active);
+    ASSERT_TRUE(c.JoinLate(2, kRecon));
+    c.StepSeconds(2.0f);
+    EXPECT_FALSE(Site(c, 2).Active);
+    EXPECT_FALSE(Site(c, 2).RoundFinish) << "a replay runs no defuse sequence";
+    EXPECT_EQ(c.ActiveScene(2), "HarborBomb");
+    EXPECT_EQ(c.Score(2), 0);
+}
+
+enum class Gone { Dies, Quits };
+
+class DefuserGone : public ::testing::TestWithParam<Gone> {};
+
+TEST_P(DefuserGone, TheDefuseStops) {
+    ModeCluster c("HarborBomb", {kDelta, kRecon, kRecon});
+    ASSERT_TRUE(c.Play());
+    Arm(c);
+    HoldOnSite(c, 0, 3.0f, false);
+    ASSERT_TRUE(Site(c, 1).isBussy);
+    if (GetParam() == Gone::Dies) {
+        c.Hit(1, 0, 500);
+    } else {
+        c.With(0, [&] { c.client(0).LeaveRoom(); });
+    }
+    c.StepSeconds(1.0f);
+    for (int i = 1; i < c.size(); ++i)
+        EXPECT_FALSE(Site(c, i).isBussy) << "client " << i;
+    c.StepSeconds(5.0f);
+    for (int i = 1; i < c.size(); ++i)
+        EXPECT_TRUE(Site(c, i).Active) << "client " << i << ": never defused";
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, DefuserGone, ::testing::Values(Gone::Dies, Gone::Quits),
+                         [](const auto& info) { return info.param == Gone::Dies ? "Dies" : "Quits"; });
+
+TEST(BombSite, ForgedCallsChangeNothing) {
+    ModeCluster c("HarborBomb", {kDelta, kRecon, kRecon});
+    ASSERT_TRUE(c.Play());
+    HoldOnSite(c, 1, 2.0f, false);
+    c.With(2, [&] {
+        net::NetView* view = Site(c, 2).networkView();
+        // Arming a site somebody else plants, and defusing a bomb that nobody defuses.
+        view->RPC("BombActive", net::RpcTarget::AllBuffered, true, 0);
+        view->RPC("DesactiveBomb", net::RpcTarget::AllBuffered);
+        // A defender planting his own site.
+    });
+    c.With(0, [&] { Site(c, 0).networkView()->RPC("StartPlantBomb", net::RpcTarget::AllBuffered, true); });
+    c.Step(10);
+    for (int i = 0; i < c.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(Site(c, i).Active);
+        EXPECT_EQ(Site(c, i).ActorPlant, c.client(1).NickName());
+        EXPECT_GE(c.LogCount(i, "BombActive from actor"), 1u);
+        EXPECT_GE(c.LogCount(i, "DesactiveBomb from actor"), 1u);
+        EXPECT_GE(c.LogCount(i, "StartPlantBomb from actor"), 1u);
+    }
+}
+
+TEST(BombSite, TheNextRoundOfARoundsMatchResetsEverySite) {
+    ModeCluster c("HarborBomb", {kDelta, kRecon});
+    c.style = RoundStyle::Rounds;
+    ASSERT_TRUE(c.Play());
+    Arm(c);
+    c.StepSeconds(20.5f + 2.2f + 5.3f);
+    ASSERT_TRUE(c.clock(0).isFinish);
+    c.StepSeconds(11.0f);
+    for (int i = 0; i < c.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_FALSE(c.clock(i).isFinish);
+        for (const std::string& path : {kSiteA, kSiteB}) {
+            EXPECT_TRUE(Site(c, i, path).CanUseThis);
+            EXPECT_FALSE(Site(c, i, path).Active);
+            EXPECT_FALSE(Site(c, i, path).BombDone);
+            EXPECT_TRUE(c.With(i, [&] { return Site(c, i, path).BombObject->activeSelf(); }));
+        }
     }
 }
 

@@ -12,9 +12,18 @@ namespace kora::test {
 class ModeCluster : public PlayerCluster {
   public:
     ModeCluster(std::string mapName, std::vector<int> teams, std::string mode = "TDM")
-        : PlayerCluster(std::move(teams), std::move(mode)) {
+        : PlayerCluster(teams, mode) {
         map = std::move(mapName);
+        teams_ = teams;
+        mode_ = mode;
     }
+
+    RoundStyle style = RoundStyle::OneMacht;  // the room's round style, for Play
+
+    // As PlayerCluster::Play, in a room of `style`: clients [0, n) in the room, in their teams, spawned.
+    bool Play(int n = -1);
+    // Client i, not yet in the room, joins it late and plays for `team`.
+    bool JoinLate(int i, int team);
 
     // Client i's body stands at `at` (the trigger volumes see it in the next physics step).
     void MoveTo(int i, Vector3 at);
@@ -31,6 +40,12 @@ class ModeCluster : public PlayerCluster {
             return go != nullptr ? go->GetComponent<T>() : nullptr;
         });
     }
+
+  private:
+    RoomSetup Setup() const;
+
+    std::vector<int> teams_;
+    std::string mode_;
 };
 
 }  // namespace kora::test
