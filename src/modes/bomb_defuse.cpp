@@ -132,6 +132,7 @@ void gx_BombDefuse::OnUpdate() {
         // A `Rounds` match starts its next round in this scene: every site is fresh again.
         if (wasFinished_ && !clock->isFinish) ResetForRound();
         wasFinished_ = clock->isFinish;
+        if (clock->isFinish) return;  // the round is over: nothing is planted, defused or counted
     }
     if (BombDone) return;
     if ((CanPlant || CanDesactive) && localBody_.get() == nullptr) OnLocalDeath();  // the body went away

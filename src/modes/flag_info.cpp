@@ -93,8 +93,12 @@ bool gx_FlagInfo::AtHome() const {
 }
 
 bool gx_FlagInfo::CanBePickedUpBy(gx_PlayerSettings& player) {
+    // A fallen body touches nothing.
+    if (const auto* health = player.GetComponent<gx_PlayerDamageManager>();
+        health != nullptr && health->health <= 0)
+        return false;
     if (AtHome()) return player.m_Team != Team;
-    return carrierActor_ == 0;
+    return !carried_;
 }
 
 void gx_FlagInfo::OnPickup(gx_PlayerSettings& player) {
@@ -103,6 +107,7 @@ void gx_FlagInfo::OnPickup(gx_PlayerSettings& player) {
         return;
     }
     m_CarryingPlayer = &player;
+    carried_ = true;
     const net::NetView* view = player.networkView();
     carrierActor_ = view != nullptr ? view->OwnerActorNr() : Client().LocalPlayer().ActorNumber();
     lastCarrierPosition_ = player.transform().position();
@@ -160,6 +165,7 @@ void gx_FlagInfo::OnDrop(Vector3 position, const net::MessageInfo& info) {
 
 void gx_FlagInfo::Drop(Vector3 position, float returnIn) {
     m_CarryingPlayer = nullptr;
+    carried_ = false;
     carrierActor_ = 0;
     dropSent_ = false;
     transform().SetPosition(position);
@@ -175,6 +181,7 @@ void gx_FlagInfo::OnReturn(const net::MessageInfo& info) {
 void gx_FlagInfo::GoHome() {
     // Home and free: a carrier who re-took it before the return timer ran out carries it no longer.
     m_CarryingPlayer = nullptr;
+    carried_ = false;
     carrierActor_ = 0;
     m_ReturnTimer = -1;
     transform().SetPosition(m_HomePosition);
@@ -206,7 +213,7 @@ void gx_FlagInfo::OnCapture(net::Player player, const net::MessageInfo& info) {
         GoHome();  // a joiner takes the state: the flag is home
         return;
     }
-    if (player != info.Sender || info.Sender.ActorNumber() != carrierActor_) {
+    if (player != info.Sender || !carried_ || info.Sender.ActorNumber() != carrierActor_) {
         RpcSender::Refuse(info, "OnCapture", "not the carrier of this flag");
         return;
     }
@@ -228,7 +235,7 @@ void gx_FlagInfo::Captured(bool local) {
 
 void gx_FlagInfo::OnPlayerLeft(net::Player player) {
     // A carrier who quits drops the flag where he last was.
-    if (carrierActor_ == 0 || player.ActorNumber() != carrierActor_) return;
+    if (!carried_ || player.ActorNumber() != carrierActor_) return;
     if (!Client().IsMasterClient() || dropSent_) return;
     dropSent_ = true;
     if (net::NetView* own = NetworkView())
@@ -237,7 +244,7 @@ void gx_FlagInfo::OnPlayerLeft(net::Player player) {
 
 void gx_FlagInfo::LateUpdate() {
     gx_PlayerSettings* carrier = m_CarryingPlayer.get();
-    if (carrierActor_ != 0) {
+    if (carried_) {
         const auto* health = carrier != nullptr ? carrier->GetComponent<gx_PlayerDamageManager>() : nullptr;
         const bool down = carrier == nullptr || (health != nullptr && health->health <= 0);
         if (down && !dropSent_) {
@@ -251,7 +258,7 @@ void gx_FlagInfo::LateUpdate() {
         }
     }
     carrier = m_CarryingPlayer.get();
-    if (carrierActor_ != 0 && carrier != nullptr) {
+    if (carried_ && carrier != nullptr) {
         lastCarrierPosition_ = carrier->transform().position();
         transform().SetPosition(lastCarrierPosition_);
         const bool local =

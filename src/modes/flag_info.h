@@ -37,8 +37,8 @@ class gx_FlagInfo : public gx_FlagBase {
     Ref<SphereCollider> SpheCollider;
 
     bool AtHome() const;
-    // The actor number of the carrier, 0 when nobody carries it.
-    int CarrierActor() const { return carrierActor_; }
+    // The actor number of the carrier, 0 when nobody carries it (and offline).
+    int CarrierActor() const { return carried_ ? carrierActor_ : 0; }
 
     bool CanBePickedUpBy(gx_PlayerSettings& player) override;
     void OnPickup(gx_PlayerSettings& player) override;
@@ -67,6 +67,7 @@ class gx_FlagInfo : public gx_FlagBase {
     void OnPlayerLeft(net::Player player);
     void ObtainedLine();
 
+    bool carried_ = false;
     int carrierActor_ = 0;
     Vector3 lastCarrierPosition_;
     bool dropSent_ = false;

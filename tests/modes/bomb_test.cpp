@@ -185,31 +185,42 @@ TEST(BombSite, AJoinerAfterADefuseStaysInTheMatchWithTheSiteReset) {
     EXPECT_EQ(c.Score(2), 0);
 }
 
-enum class Gone { Dies, Quits };
+struct Gone {
+    const char* name;
+    bool defuser;  // else the planter
+    bool quits;    // else dies
+};
 
-class DefuserGone : public ::testing::TestWithParam<Gone> {};
+class HolderGone : public ::testing::TestWithParam<Gone> {};
 
-TEST_P(DefuserGone, TheDefuseStops) {
+// A plant or a defuse stops when its holder dies or quits: the site is free on every other client and the
+// bomb's state stays as it was.
+TEST_P(HolderGone, TheSiteIsFreeAgain) {
+    const Gone& g = GetParam();
     ModeCluster c("HarborBomb", {kDelta, kRecon, kRecon});
     ASSERT_TRUE(c.Play());
-    Arm(c);
-    HoldOnSite(c, 0, 3.0f, false);
-    ASSERT_TRUE(Site(c, 1).isBussy);
-    if (GetParam() == Gone::Dies) {
-        c.Hit(1, 0, 500);
+    if (g.defuser) Arm(c);
+    const int holder = g.defuser ? 0 : 1, other = g.defuser ? 1 : 0;
+    HoldOnSite(c, holder, 3.0f, false);
+    ASSERT_TRUE(Site(c, 2).isBussy);
+    if (g.quits) {
+        c.With(holder, [&] { c.client(holder).LeaveRoom(); });
     } else {
-        c.With(0, [&] { c.client(0).LeaveRoom(); });
+        c.Hit(other, holder, 500);
     }
     c.StepSeconds(1.0f);
-    for (int i = 1; i < c.size(); ++i)
+    for (int i : {other, 2})
         EXPECT_FALSE(Site(c, i).isBussy) << "client " << i;
     c.StepSeconds(5.0f);
-    for (int i = 1; i < c.size(); ++i)
-        EXPECT_TRUE(Site(c, i).Active) << "client " << i << ": never defused";
+    for (int i : {other, 2})
+        EXPECT_EQ(Site(c, i).Active, g.defuser) << "client " << i << ": neither armed nor defused";
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, DefuserGone, ::testing::Values(Gone::Dies, Gone::Quits),
-                         [](const auto& info) { return info.param == Gone::Dies ? "Dies" : "Quits"; });
+INSTANTIATE_TEST_SUITE_P(Ways, HolderGone,
+                         ::testing::Values(Gone{"DefuserDies", true, false}, Gone{"DefuserQuits", true, true},
+                                           Gone{"PlanterDies", false, false},
+                                           Gone{"PlanterQuits", false, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BombSite, ForgedCallsChangeNothing) {
     ModeCluster c("HarborBomb", {kDelta, kRecon, kRecon});
