@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Writes the objective maps on Harbor's geometry: HarborCTF, HarborBomb, HarborCP and HarborGR.
 
-Each is Harbor's scene (spawns, geometry, navmesh settings, HUD, match object) with the objectives of its
-mode added, and is listed in the catalogue's AllScenes. Harbor.json itself is read, never written. Run it
+Each is Harbor's scene (spawns, navmesh settings, HUD, match object) with the objectives of its mode added,
+its static geometry instanced from the template HarborGeometry (written from Harbor's), and is listed in the
+catalogue's AllScenes. Harbor.json itself is read, never written. Run it
 again after changing Harbor to carry the change over: python3 scripts/make_objective_maps.py
 """
 import copy
@@ -11,6 +12,7 @@ import pathlib
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent
 CONTENT = ROOT / "content"
+GEOMETRY = "HarborGeometry"  # the template of Harbor's static geometry
 
 
 def cube(name, position, scale, color, **extra):
@@ -121,6 +123,9 @@ def hud(scene):
 def make(harbor, name, objectives, hud_children=()):
     scene = copy.deepcopy(harbor)
     scene["name"] = name
+    # The static geometry (and so the navmesh) is Harbor's, shared through one template.
+    scene["objects"] = [{"name": "Geometry", "template": GEOMETRY} if o["name"] == "Geometry" else o
+                        for o in scene["objects"]]
     scene["objects"].extend(objectives)
     hud(scene).setdefault("children", []).extend(hud_children)
     return scene
@@ -128,6 +133,8 @@ def make(harbor, name, objectives, hud_children=()):
 
 def main():
     harbor = json.loads((CONTENT / "scenes" / "Harbor.json").read_text())
+    geometry = next(o for o in harbor["objects"] if o["name"] == "Geometry")
+    (CONTENT / "templates" / (GEOMETRY + ".json")).write_text(json.dumps(geometry, indent=1) + "\n")
     maps = {
         "HarborCTF": make(harbor, "HarborCTF", [{"name": "Flags", "children": [
             flag("FlagDelta", 31, "Delta", [0, 0, -19]),
