@@ -238,6 +238,7 @@ void gx_BombDefuse::OnPlayerLeft(net::Player player) {
     if (actor != plantActor_ && actor != defuseActor_) return;
     isBussy = false;
     NetStart = false;
+    plantMine_ = defuseMine_ = false;
 }
 
 void gx_BombDefuse::Send(const char* method, bool enter) {
@@ -263,18 +264,18 @@ void gx_BombDefuse::StartPlantBomb(bool enter, const net::MessageInfo& info) {
         ActorPlant = nick;
         plantActor_ = info.Sender.ActorNumber();
         isBussy = true;
+        plantMine_ = mine;
         if (mine) {
             TimeRemaing = TimeToActive;
             InvokeRepeating("CountDown", 1, 1, [this] { CountDown(); });
         }
         return;
     }
-    if (nick != ActorPlant || (!isBussy && !mine)) {
-        if (nick != ActorPlant) RpcSender::Refuse(info, "StartPlantBomb", "not the planter of this site");
-        return;
-    }
+    // A stop from anyone but the planter holding the site (a player whose start came second) changes nothing.
+    if (nick != ActorPlant || (!isBussy && !mine)) return;
     NetStart = false;
     if (!Active) isBussy = false;
+    plantMine_ = false;
     if (mine) {
         CancelInvoke("CountDown");
         TimeRemaing = BarProgress = TimeToActive;
@@ -294,17 +295,16 @@ void gx_BombDefuse::StartDesactiveBomb(bool enter, const net::MessageInfo& info)
         ActorDesactive = nick;
         defuseActor_ = info.Sender.ActorNumber();
         isBussy = true;
+        defuseMine_ = mine;
         if (mine) {
             TimeRemaingDesactive = TimeToActive;
             InvokeRepeating("CountDownDesactive", 1, 1, [this] { CountDownDesactive(); });
         }
         return;
     }
-    if (nick != ActorDesactive) {
-        RpcSender::Refuse(info, "StartDesactiveBomb", "not the defuser of this site");
-        return;
-    }
+    if (nick != ActorDesactive) return;  // not the defuser holding the site: nothing to stop
     isBussy = false;
+    defuseMine_ = false;
     if (mine) {
         CancelInvoke("CountDownDesactive");
         TimeRemaingDesactive = BarProgressDesactive = TimeToActive;
@@ -323,6 +323,7 @@ void gx_BombDefuse::BombActive(bool act, int site, const net::MessageInfo& info)
     }
     NetStart = false;
     isBussy = false;
+    plantMine_ = false;
     if (!act) {
         Active = false;
         countdown = TimeToExplote;
@@ -362,6 +363,7 @@ void gx_BombDefuse::DesactiveBomb(const net::MessageInfo& info) {
 
 void gx_BombDefuse::ResetSite() {
     BombDone = CanPlant = CanDesactive = isStart = isBussy = StartDesactive = RoundFinish = Active = false;
+    plantMine_ = defuseMine_ = false;
     lightAlpha = curveTime = 0;
     TimeRemaing = TimeRemaingDesactive = TimeToActive;
     countdown = TimeToExplote;
@@ -437,8 +439,9 @@ std::string gx_BombDefuse::HintText() const {
 }
 
 std::string gx_BombDefuse::ProgressText() const {
-    if (isStart && !Active) return "Activating bomb in: " + Fixed("%.1f", TimeRemaing);
-    if (StartDesactive && Active) return "Desactive bomb in: " + Fixed("%.1f", TimeRemaingDesactive);
+    if (plantMine_ && isStart && !Active) return "Activating bomb in: " + Fixed("%.1f", TimeRemaing);
+    if (defuseMine_ && StartDesactive && Active)
+        return "Desactive bomb in: " + Fixed("%.1f", TimeRemaingDesactive);
     return {};
 }
 

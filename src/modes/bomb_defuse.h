@@ -110,6 +110,8 @@ class gx_BombDefuse : public gx_ManagedBehaviour {
     bool active_ = false;  // connected and in a room when created
     int plantActor_ = 0;   // actor numbers of ActorPlant and ActorDesactive, for a quit
     int defuseActor_ = 0;
+    bool plantMine_ = false;     // this client's plant holds the site
+    bool defuseMine_ = false;    // this client's defuse holds the site
     bool wasFinished_ = false;   // the round timer's finish flag last frame
     Ref<GameObject> localBody_;  // the local player's body inside the volume
 };

@@ -76,6 +76,29 @@ TEST(BombSite, APlayerEnteringWhileSomeonePlantsIsIgnored) {
     c.Step(3);
     EXPECT_FALSE(Site(c, 2).CanPlant);
     EXPECT_EQ(Site(c, 2).HintText(), "");
+    c.StepSeconds(5.5f);
+    EXPECT_TRUE(Site(c, 2).Active) << "the first planter's plant goes on";
+}
+
+TEST(BombSite, OfTwoPlayersPressingAtOnceTheFirstCallPlants) {
+    ModeCluster c("HarborBomb", {kDelta, kRecon, kRecon});
+    ASSERT_TRUE(c.Play());
+    c.MoveTo(1, c.PositionOf(1, kSiteA));
+    c.MoveTo(2, c.PositionOf(2, kSiteA) + Vector3(1, 0, 1));
+    c.Step(3);
+    c.HoldAction(1, true);
+    c.HoldAction(2, true);
+    c.Step(5);
+    const std::string planter = Site(c, 0).ActorPlant;
+    const int second = planter == c.client(1).NickName() ? 2 : 1;
+    for (int i = 0; i < c.size(); ++i)
+        EXPECT_EQ(Site(c, i).ActorPlant, planter) << "client " << i;
+    EXPECT_EQ(Site(c, second).ProgressText(), "") << "the second counts nothing";
+    c.HoldAction(second, false);  // its stop changes nothing
+    c.StepSeconds(7.3f);
+    for (int i = 0; i < c.size(); ++i)
+        EXPECT_TRUE(Site(c, i).Active) << "client " << i;
+    EXPECT_EQ(c.LogCount(0, "StartPlantBomb from actor"), 0u) << "nothing forged here";
 }
 
 struct Outcome {
