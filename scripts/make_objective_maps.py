@@ -73,7 +73,7 @@ def cover_base(index, view, position):
             {"type": "NetView", "viewId": view},
             {"type": "BoxCollider", "isTrigger": True, "size": [4, 2.5, 4], "center": [0, 1.25, 0]},
             {"type": "gx_CoverPointLogic", "m_BaseID": name, "TimeToCoverPoint": 7,
-             "BaseRenderer": "CoverPoints/" + name + "/Marking"},
+             "BaseRenderer": "CoverPoints/" + name + "/Marking", "BaseIcon": "HUD/BaseIcons/" + name},
         ],
         "children": [cube("Marking", [0, 0.02, 0], [4, 0.02, 4], "#FFFFFF")],
     }
@@ -91,6 +91,14 @@ def cover_bar():
         ui("Fill", [{"type": "Image", "color": [1, 1, 1, 0.8], "fillAmount": 0}]),
         ui("Label", [{"type": "Text", "text": ""}]),
     ], anchorMin=[0.5, 0.6], anchorMax=[0.5, 0.6], sizeDelta=[240, 24])
+
+
+def base_icons(count):
+    # One HUD icon per base: its colour is the holder's, its fill the capture's progress.
+    return ui("BaseIcons", [], [
+        ui("Base%d" % n, [{"type": "Image", "color": [1, 1, 1, 0.9]}], anchoredPosition=[(n - 2) * 50, 0],
+           sizeDelta=[40, 40]) for n in range(1, count + 1)
+    ], anchorMin=[0.5, 1], anchorMax=[0.5, 1], pivot=[0.5, 1], anchoredPosition=[0, -60], sizeDelta=[160, 40])
 
 
 def flag(name, view, team, position):
@@ -144,7 +152,7 @@ def main():
             bomb_site("SiteB", 12, "Recon", [4, 0, 12])]}, action_controls()]),
         "HarborCP": make(harbor, "HarborCP", [cover_room(), {"name": "CoverPoints", "children": [
             cover_base(1, 21, [-16, 0, -6]), cover_base(2, 22, [-10, 0, 4]), cover_base(3, 23, [16, 0, 6])]}],
-            [cover_bar()]),
+            [cover_bar(), base_icons(3)]),
         "HarborGR": make(harbor, "HarborGR", [gun_race()]),
     }
     for name, scene in maps.items():

@@ -53,12 +53,6 @@ net::NetworkClient& Client() {
     return net::NetworkClient::Get();
 }
 
-std::string Fixed(const char* format, float value) {
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, format, static_cast<double>(value));
-    return buffer;
-}
-
 std::string Upper(std::string text) {
     for (char& c : text)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -79,6 +73,7 @@ void gx_BombDefuse::Awake() {
     }
     TimeRemaing = BarProgress = BarProgressDesactive = TimeRemaingDesactive = TimeToActive;
     countdown = TimeToExplote;
+    teamName_ = PlayerProperties::GetTeamName(BombTeam);
     if (AudioSource* source = Source.get()) source->clip = BipSound;
     if (Renderer* render = ColorRender.get())
         if (const gx_GameData* data = gx_GameData::Instance())
@@ -432,27 +427,41 @@ void gx_BombDefuse::RoundWinner(bool detonated) {
     if (Client().IsMasterClient()) PlayerProperties::SetTeamScore(winner);
 }
 
-std::string gx_BombDefuse::HintText() const {
+std::string_view gx_BombDefuse::HintText() const {
     if (!Active && CanPlant && !NetStart) return "Press [E] to plant bomb!.";
     if (Active && CanDesactive && !StartDesactive && !isBussy) return "Press [E] to desactive the bomb!.";
     return {};
 }
 
-std::string gx_BombDefuse::ProgressText() const {
-    if (plantMine_ && isStart && !Active) return "Activating bomb in: " + Fixed("%.1f", TimeRemaing);
-    if (defuseMine_ && StartDesactive && Active)
-        return "Desactive bomb in: " + Fixed("%.1f", TimeRemaingDesactive);
-    return {};
+// The texts below are written into buffers the site keeps, so a frame that draws them allocates nothing once
+// they have grown to their length.
+const std::string& gx_BombDefuse::ProgressText() {
+    char buffer[64] = "";
+    if (plantMine_ && isStart && !Active)
+        std::snprintf(buffer, sizeof buffer, "Activating bomb in: %.1f", static_cast<double>(TimeRemaing));
+    else if (defuseMine_ && StartDesactive && Active)
+        std::snprintf(buffer, sizeof buffer, "Desactive bomb in: %.1f",
+                      static_cast<double>(TimeRemaingDesactive));
+    progressText_.assign(buffer);
+    return progressText_;
 }
 
-std::string gx_BombDefuse::CountdownText() const {
-    if (!Active || RoundFinish) return {};
-    return PlayerProperties::GetTeamName(BombTeam) + " Bomb will explode in: " + Fixed("%04.1f", countdown);
+const std::string& gx_BombDefuse::CountdownText() {
+    char buffer[96] = "";
+    if (Active && !RoundFinish)
+        std::snprintf(buffer, sizeof buffer, "%s Bomb will explode in: %04.1f", teamName_.c_str(),
+                      static_cast<double>(countdown));
+    countdownText_.assign(buffer);
+    return countdownText_;
 }
 
-std::string gx_BombDefuse::WinnerText() const {
-    if (!RoundFinish) return {};
-    return "TEAM " + Upper(lastWinner) + " WON THIS ROUND\n<size=10>WAIT...</size>";
+const std::string& gx_BombDefuse::WinnerText() {
+    if (!RoundFinish) {
+        winnerText_.clear();
+    } else if (winnerText_.empty()) {
+        winnerText_ = "TEAM " + Upper(lastWinner) + " WON THIS ROUND\n<size=10>WAIT...</size>";
+    }
+    return winnerText_;
 }
 
 void gx_BombDefuse::OnGUI() {
@@ -460,8 +469,9 @@ void gx_BombDefuse::OnGUI() {
     GUI::SetDepth(-600);
     const float w = static_cast<float>(Screen::width() / 2), h = static_cast<float>(Screen::height() / 2);
     const float fullH = static_cast<float>(Screen::height());
-    if (const std::string hint = HintText(); !hint.empty()) GUI::Label(Rect(w - 75, h + 50, 250, 50), hint);
-    if (const std::string progress = ProgressText(); !progress.empty()) {
+    if (const std::string_view hint = HintText(); !hint.empty())
+        GUI::Label(Rect(w - 75, h + 50, 250, 50), hint);
+    if (const std::string& progress = ProgressText(); !progress.empty()) {
         float& bar = Active ? BarProgressDesactive : BarProgress;
         const float target = (Active ? TimeRemaingDesactive : TimeRemaing) - 1;
         bar = Mathf::Lerp(bar, target, 0.5f * Time::deltaTime());
@@ -469,13 +479,13 @@ void gx_BombDefuse::OnGUI() {
         GUI::DrawTexture(Rect(w - 75, h + 110, TimeToActive * 30, 15), "BackBar");
         GUI::DrawTexture(Rect(w - 75, h + 110, bar * 30, 15), "BarTexture");
     }
-    if (const std::string count = CountdownText(); !count.empty()) {
+    if (const std::string& count = CountdownText(); !count.empty()) {
         const Color before = GUI::color();
         GUI::SetColor(CountdownRed() ? Color(1, 0, 0, 1) : Color(1, 1, 1, 1));
         GUI::Label(Rect(10, fullH - 175, 350, 50), count);
         GUI::SetColor(before);
     }
-    if (const std::string won = WinnerText(); !won.empty()) GUI::Label(Rect(w - 150, h + 10, 300, 70), won);
+    if (const std::string& won = WinnerText(); !won.empty()) GUI::Label(Rect(w - 150, h + 10, 300, 70), won);
 }
 
 }  // namespace kora

@@ -7,6 +7,7 @@
 // Every change travels as a buffered call on the site's view. A replayed call (a joiner) restores the
 // site's state only: no countdown ticks, sequences, effects or score.
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/managed_behaviour.h"
@@ -66,11 +67,11 @@ class gx_BombDefuse : public gx_ManagedBehaviour {
     bool isStart = false;
 
     // The texts the GUI pass draws this frame, for the touch HUD and tests: empty when none shows.
-    std::string HintText() const;
-    std::string ProgressText() const;
-    std::string CountdownText() const;
+    std::string_view HintText() const;
+    const std::string& ProgressText();
+    const std::string& CountdownText();
     bool CountdownRed() const { return Active && countdown <= 5; }
-    std::string WinnerText() const;
+    const std::string& WinnerText();
 
     // Remote calls.
     void StartPlantBomb(bool enter, const net::MessageInfo& info);
@@ -110,6 +111,8 @@ class gx_BombDefuse : public gx_ManagedBehaviour {
     bool active_ = false;  // connected and in a room when created
     int plantActor_ = 0;   // actor numbers of ActorPlant and ActorDesactive, for a quit
     int defuseActor_ = 0;
+    std::string teamName_;  // the defending team's name, for the countdown text
+    std::string progressText_, countdownText_, winnerText_;
     bool plantMine_ = false;     // this client's plant holds the site
     bool defuseMine_ = false;    // this client's defuse holds the site
     bool wasFinished_ = false;   // the round timer's finish flag last frame

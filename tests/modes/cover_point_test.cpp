@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/player_properties.h"
 #include "mode_cluster.h"
 #include "modes/cover_point_logic.h"
 #include "modes/cover_point_room.h"
@@ -64,6 +65,12 @@ TEST(CoverPoint, ALonePlayerCapturesOnTheSeventhTickWhileTheBarCountsDown) {
     EXPECT_EQ(shown, expected);
     c.Step(10);
     EXPECT_EQ(Holders(c, 1), (std::vector<Team>{Team::Delta, Team::Delta}));
+    for (int i = 0; i < c.size(); ++i) {
+        Image* icon = Base(c, i).BaseIcon.get();
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(icon->fill(), 1);
+        EXPECT_EQ(icon->color, c.With(i, [] { return PlayerProperties::GetTeamColor(Team::Delta); }));
+    }
     EXPECT_EQ(c.RoomScore(1, "Team1Score"), 1);
     EXPECT_GE(c.Score(0), 150);
     EXPECT_EQ(c.Get<gx_CoverPointRoom>(1)->Bases[0], "Delta");
