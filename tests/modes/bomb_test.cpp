@@ -2,6 +2,9 @@
 // hiding the others on every client and for a joiner, the round's end and score, forged calls refused.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
+#include <cctype>
 #include <cmath>
 
 #include "match/round_time.h"
@@ -22,9 +25,10 @@ gx_BombDefuse& Site(ModeCluster& c, int i, const std::string& path = kSiteA) {
     return *site;
 }
 
-// Client i walks onto site A and holds the action button for `seconds`, then lets go unless told to hold.
-void HoldOnSite(ModeCluster& c, int i, float seconds, bool release = true) {
-    c.MoveTo(i, c.PositionOf(i, kSiteA));
+// Client i walks onto a site (A unless told) and holds the action button for `seconds`, then lets go unless
+// told to hold.
+void HoldOnSite(ModeCluster& c, int i, float seconds, bool release = true, const std::string& site = kSiteA) {
+    c.MoveTo(i, c.PositionOf(i, site));
     c.Step(3);
     c.HoldAction(i, true);
     c.StepSeconds(seconds);
@@ -103,11 +107,15 @@ TEST(BombSite, OfTwoPlayersPressingAtOnceTheFirstCallPlants) {
 
 struct Outcome {
     const char* name;
-    bool defused;
+    const std::string* site;
+    int planter, defuser;  // clients; no defuser (-1): the bomb goes off
     const char* winner;
     int team1, team2;
-    int scorer;  // the client given XPForExplote
 };
+
+void PrintTo(const Outcome& p, std::ostream* os) {
+    *os << p.name;
+}
 
 class BombRound : public ::testing::TestWithParam<Outcome> {};
 
@@ -115,38 +123,45 @@ TEST_P(BombRound, TheRoundEndsWithTheWinnersPointAfterTheNextRoundPause) {
     const Outcome& o = GetParam();
     ModeCluster c("HarborBomb", {kDelta, kRecon, kRecon});
     ASSERT_TRUE(c.Play());
-    Arm(c);
-    const int scoreBefore = c.Score(o.scorer);
-    if (o.defused) {
-        HoldOnSite(c, 0, 7.3f);
+    HoldOnSite(c, o.planter, 7.3f, true, *o.site);
+    ASSERT_TRUE(Site(c, 2, *o.site).Active);
+    const int scorer = o.defuser >= 0 ? o.defuser : o.planter;
+    const int scoreBefore = c.Score(scorer);
+    if (o.defuser >= 0) {
+        HoldOnSite(c, o.defuser, 7.3f, true, *o.site);
         for (int i = 0; i < c.size(); ++i)
-            EXPECT_FALSE(Site(c, i).Active) << "client " << i;
+            EXPECT_FALSE(Site(c, i, *o.site).Active) << "client " << i;
     } else {
         c.StepSeconds(20.5f);
         for (int i = 0; i < c.size(); ++i)
-            EXPECT_TRUE(Site(c, i).BombDone) << "client " << i;
+            EXPECT_TRUE(Site(c, i, *o.site).BombDone) << "client " << i;
         c.StepSeconds(2.2f);
     }
     for (int i = 0; i < c.size(); ++i) {
-        EXPECT_TRUE(Site(c, i).RoundFinish) << "client " << i;
-        EXPECT_EQ(Site(c, i).lastWinner, o.winner) << "client " << i;
+        EXPECT_TRUE(Site(c, i, *o.site).RoundFinish) << "client " << i;
+        EXPECT_EQ(Site(c, i, *o.site).lastWinner, o.winner) << "client " << i;
         EXPECT_FALSE(c.clock(i).isFinish) << "the pause comes first";
     }
-    EXPECT_EQ(Site(c, 2).WinnerText(), std::string("TEAM ") + (o.defused ? "DELTA" : "RECON") +
-                                           " WON THIS ROUND\n<size=10>WAIT...</size>");
+    std::string upper = o.winner;
+    for (char& ch : upper)
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    EXPECT_EQ(Site(c, 2, *o.site).WinnerText(), "TEAM " + upper + " WON THIS ROUND\n<size=10>WAIT...</size>");
     c.StepSeconds(5.3f);
     for (int i = 0; i < c.size(); ++i) {
         EXPECT_TRUE(c.clock(i).isFinish) << "client " << i;
         EXPECT_EQ(c.RoomScore(i, "Team1Score"), o.team1);
         EXPECT_EQ(c.RoomScore(i, "Team2Score"), o.team2);
     }
-    EXPECT_EQ(c.Score(o.scorer) - scoreBefore, 200);
+    EXPECT_EQ(c.Score(scorer) - scoreBefore, 200);
     EXPECT_EQ(c.ActiveScene(0), "HarborBomb") << "the round's end, not the lobby";
 }
 
+// Site A is Delta's (client 0), site B Recon's (clients 1 and 2).
 INSTANTIATE_TEST_SUITE_P(Outcomes, BombRound,
-                         ::testing::Values(Outcome{"Explosion", false, "Recon", 0, 1, 1},
-                                           Outcome{"Defuse", true, "Delta", 1, 0, 0}),
+                         ::testing::Values(Outcome{"ExplosionOnDeltas", &kSiteA, 1, -1, "Recon", 0, 1},
+                                           Outcome{"DefuseOnDeltas", &kSiteA, 1, 0, "Delta", 1, 0},
+                                           Outcome{"ExplosionOnRecons", &kSiteB, 0, -1, "Delta", 1, 0},
+                                           Outcome{"DefuseOnRecons", &kSiteB, 0, 2, "Recon", 0, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(BombSite, ASiteNobodyDefendsIsPlantableByEveryTeamAndScoresNothing) {
@@ -213,6 +228,10 @@ struct Gone {
     bool defuser;  // else the planter
     bool quits;    // else dies
 };
+
+void PrintTo(const Gone& p, std::ostream* os) {
+    *os << p.name;
+}
 
 class HolderGone : public ::testing::TestWithParam<Gone> {};
 

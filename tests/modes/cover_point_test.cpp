@@ -2,6 +2,8 @@
 // seven seconds on every client; a teammate, an enemy at the last tick or leaving early stops it.
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include <vector>
 
 #include "core/player_properties.h"
@@ -83,6 +85,10 @@ struct Stop {
     int second;  // client 2 (or 1) comes in, or client 0 goes out, this many seconds into the capture
     bool leave;  // client 0 leaves instead
 };
+
+void PrintTo(const Stop& p, std::ostream* os) {
+    *os << p.name;
+}
 
 class CoverPointStop : public ::testing::TestWithParam<Stop> {};
 
