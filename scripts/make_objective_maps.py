@@ -54,7 +54,7 @@ def action_controls():
     # The touch controls' action button: E on the bomb sites.
     return ui("ActionControls", [{"type": "Canvas", "sortingOrder": 11}, {"type": "gx_ActionButton"}], [
         ui("Action", [
-            {"type": "Image", "sprite": "touch_fire", "color": [1, 0.85, 0.3, 0.35]},
+            {"type": "Image", "sprite": "touch_action", "color": [1, 0.85, 0.3, 0.35]},
             {"type": "PointerTrigger",
              "onPointerDown": [{"target": "ActionControls", "method": "SetActionDown", "mode": 2,
                                 "boolArgument": True}],
@@ -109,6 +109,7 @@ def flag(name, view, team, position):
             {"type": "NetView", "viewId": view},
             {"type": "SphereCollider", "isTrigger": True, "radius": 1.2, "center": [0, 1, 0]},
             {"type": "gx_FlagInfo", "Team": team, "ReturnTime": 15, "IconTarget": path + "/Top",
+             "FlagIcon": "flag_marker",
              "SpheCollider": path},
         ],
         "children": [
