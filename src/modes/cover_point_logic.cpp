@@ -9,6 +9,7 @@
 #include "core/player_properties.h"
 #include "core/rpc_sender.h"
 #include "match/game_manager.h"
+#include "match/round_time.h"
 #include "modes/cover_point_room.h"
 #include "modes/mode_calls.h"
 #include "platform/engine/component_registry.h"
@@ -175,6 +176,12 @@ void gx_CoverPointLogic::Forget(int actor) {
 }
 
 void gx_CoverPointLogic::CheckInside() {
+    if (const gx_RoundTime* clock = gx_RoundTime::Instance()) {
+        // A `Rounds` match starts its next round in this scene: every base is neutral again, as a joiner of
+        // this round (who skips the earlier rounds' captures) sees it.
+        if (wasFinished_ && !clock->isFinish) ResetForRound();
+        wasFinished_ = clock->isFinish;
+    }
     // A body destroyed without the trigger's exit (a lost client, a removed object) leaves the base.
     gx_GameManager* manager = gx_GameManager::Instance();
     if (manager == nullptr) return;
@@ -185,6 +192,20 @@ void gx_CoverPointLogic::CheckInside() {
         if (!p.IsValid() || !p.Exists() || manager->FindActor(p) == nullptr) Forget(PlayersInBase[i]);
     }
     if (isLocalIn && localBody_.get() == nullptr) OnLocalDeath();
+}
+
+void gx_CoverPointLogic::ResetForRound() {
+    CancelInvoke("CountDown");
+    countstarted = isLocalCovering = isLocalIn = false;
+    domineProgress = 1;
+    TimeToCoverPoint = cacheDomineIn;
+    PlayersInBase.clear();
+    localBody_ = nullptr;
+    TeamDomine = Team::None;
+    if (gx_CoverPointRoom* room = CPRoom.get()) room->Bases[static_cast<size_t>(m_BaseID)].clear();
+    if (Image* icon = BaseIcon.get()) icon->color = Color::white;
+    CancelCover();
+    Paint(Team::None);
 }
 
 void gx_CoverPointLogic::RpcCountDown(bool started, const net::MessageInfo& info) {

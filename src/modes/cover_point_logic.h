@@ -58,6 +58,7 @@ class gx_CoverPointLogic : public gx_NetworkHelper {
     void OnLocalDeath();
     void Forget(int actor);
     void CheckInside();
+    void ResetForRound();
     void CancelCover();
     void Paint(Team team);
     void StopFill();
@@ -65,6 +66,7 @@ class gx_CoverPointLogic : public gx_NetworkHelper {
     void SendAll(const char* method, bool value);
 
     bool active_ = false;
+    bool wasFinished_ = false;  // the round timer's finish flag at the last check
     SequenceHandle fill_;
     Ref<GameObject> localBody_;
 };

@@ -9,6 +9,7 @@
 #include "core/player_properties.h"
 #include "core/rpc_sender.h"
 #include "match/game_manager.h"
+#include "match/round_time.h"
 #include "modes/mode_calls.h"
 #include "platform/engine/component_registry.h"
 #include "platform/engine/engine.h"
@@ -243,6 +244,12 @@ void gx_FlagInfo::OnPlayerLeft(net::Player player) {
 }
 
 void gx_FlagInfo::LateUpdate() {
+    if (const gx_RoundTime* clock = gx_RoundTime::Instance()) {
+        // A `Rounds` match starts its next round in this scene: both flags are home, as a joiner of this
+        // round (who skips the earlier rounds' calls) sees them.
+        if (wasFinished_ && !clock->isFinish) GoHome();
+        wasFinished_ = clock->isFinish;
+    }
     gx_PlayerSettings* carrier = m_CarryingPlayer.get();
     if (carried_) {
         const auto* health = carrier != nullptr ? carrier->GetComponent<gx_PlayerDamageManager>() : nullptr;

@@ -67,6 +67,7 @@ class gx_FlagInfo : public gx_FlagBase {
     void OnPlayerLeft(net::Player player);
     void ObtainedLine();
 
+    bool wasFinished_ = false;  // the round timer's finish flag last frame
     bool carried_ = false;
     int carrierActor_ = 0;
     Vector3 lastCarrierPosition_;

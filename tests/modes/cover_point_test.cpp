@@ -172,3 +172,24 @@ TEST(CoverPoint, QuittingInsideFreesTheBaseAndAnOutsiderCannotCapture) {
 
 }  // namespace
 }  // namespace kora::test
+
+namespace kora::test {
+namespace {
+
+TEST(CoverPoint, TheNextRoundOfARoundsMatchMakesEveryBaseNeutral) {
+    ModeCluster c("HarborCP", {kDelta, kRecon});
+    c.style = RoundStyle::Rounds;
+    ASSERT_TRUE(c.Play());
+    Enter(c, 0);
+    c.StepSeconds(7.5f);
+    ASSERT_EQ(Holders(c, 1), (std::vector<Team>{Team::Delta, Team::Delta}));
+    for (int i = 0; i < c.size(); ++i)
+        c.With(i, [&] { c.clock(i).FinishRound(); });
+    c.StepSeconds(11.0f);
+    ASSERT_FALSE(c.clock(0).isFinish);
+    EXPECT_EQ(Holders(c, 1), (std::vector<Team>{Team::None, Team::None}));
+    EXPECT_EQ(c.Get<gx_CoverPointRoom>(1)->Bases[0], "");
+}
+
+}  // namespace
+}  // namespace kora::test

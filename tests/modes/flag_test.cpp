@@ -190,3 +190,25 @@ TEST(Flag, ForgedCallsChangeNothing) {
 
 }  // namespace
 }  // namespace kora::test
+
+namespace kora::test {
+namespace {
+
+TEST(Flag, TheNextRoundOfARoundsMatchBringsACarriedFlagHome) {
+    ModeCluster c("HarborCTF", {kDelta, kRecon});
+    c.style = RoundStyle::Rounds;
+    ASSERT_TRUE(c.Play());
+    Touch(c, 1, kDeltaFlag);
+    c.MoveTo(1, Vector3(-3, 0, 2));
+    c.Step(3);
+    ASSERT_FALSE(Flag(c, 1, kDeltaFlag).AtHome());
+    for (int i = 0; i < c.size(); ++i)
+        c.With(i, [&] { c.clock(i).FinishRound(); });
+    c.StepSeconds(11.0f);
+    ASSERT_FALSE(c.clock(0).isFinish);
+    EXPECT_EQ(AtHome(c, kDeltaFlag), (std::vector<bool>{true, true}));
+    EXPECT_EQ(Carriers(c, kDeltaFlag), (std::vector<int>{0, 0}));
+}
+
+}  // namespace
+}  // namespace kora::test
