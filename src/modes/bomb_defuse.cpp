@@ -103,7 +103,7 @@ void gx_BombDefuse::OnTriggerEnter(Collider& other) {
     }
     if (!view->IsMine()) return;
     localBody_ = &other.gameObject();
-    if (isBussy || !CanUseThis) return;
+    if (isBussy || !CanUseThis || RoundFinish) return;
     const Team team = PlayerProperties::GetPlayerTeam(view->Owner());
     if (Active && team == BombTeam) CanDesactive = true;
     if (!Active && team != BombTeam) CanPlant = true;
@@ -127,8 +127,9 @@ void gx_BombDefuse::OnUpdate() {
         // A `Rounds` match starts its next round in this scene: every site is fresh again.
         if (wasFinished_ && !clock->isFinish) ResetForRound();
         wasFinished_ = clock->isFinish;
-        if (clock->isFinish) return;  // the round is over: nothing is planted, defused or counted
     }
+    // Waiting for players or after the round: nothing is planted, defused or counted.
+    if (!ModeCalls::MatchOn()) return;
     if (BombDone) return;
     if ((CanPlant || CanDesactive) && localBody_.get() == nullptr) OnLocalDeath();  // the body went away
     if (CanUseThis) {

@@ -83,7 +83,7 @@ void gx_CoverPointLogic::OnTriggerEnter(Collider& other) {
     isLocalIn = true;
     localBody_ = &other.gameObject();
     const Team mine = PlayerProperties::GetPlayerTeam(Client().LocalPlayer());
-    if (!countstarted && TeamDomine != mine && !BaseBusy()) {
+    if (!countstarted && TeamDomine != mine && !BaseBusy() && ModeCalls::MatchOn()) {
         InvokeRepeating("CountDown", 1, 1, [this] { CountDown(); });
         StopFill();
         fill_ = StartSequence(Fill(Client().LocalPlayer()));

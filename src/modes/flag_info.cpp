@@ -116,7 +116,7 @@ void gx_FlagInfo::OnPickup(gx_PlayerSettings& player) {
 }
 
 void gx_FlagInfo::OnTriggerEnter(Collider& other) {
-    if (!other.CompareTag("Player")) return;
+    if (!other.CompareTag("Player") || !ModeCalls::MatchOn()) return;
     auto* body = other.GetComponentInParent<gx_PlayerSettings>();
     if (body == nullptr || !CanBePickedUpBy(*body)) return;
     auto* view = body->networkView();

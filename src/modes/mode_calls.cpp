@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/property_values.h"
+#include "match/game_manager.h"
 #include "match/round_time.h"
 #include "platform/net/network_client.h"
 
@@ -23,6 +24,13 @@ bool ModeCalls::FromEarlierRound(const net::MessageInfo& info) {
     if (room.find(std::string(gx_RoundTime::StartTimeKey)) == room.end()) return false;
     const double reference = PropertyValues::Float(room, gx_RoundTime::StartTimeKey);
     return info.SentServerTime + kReferenceSlack < reference;
+}
+
+bool ModeCalls::MatchOn() {
+    const gx_GameManager* manager = gx_GameManager::Instance();
+    if (manager != nullptr && manager->GameMatchState == MatchState::Waiting) return false;
+    const gx_RoundTime* clock = gx_RoundTime::Instance();
+    return clock == nullptr || !clock->isFinish;
 }
 
 float ModeCalls::Age(const net::MessageInfo& info) {

@@ -212,3 +212,23 @@ TEST(Flag, TheNextRoundOfARoundsMatchBringsACarriedFlagHome) {
 
 }  // namespace
 }  // namespace kora::test
+
+namespace kora::test {
+namespace {
+
+TEST(Flag, NothingIsTakenWhileTheMatchWaitsForPlayers) {
+    ModeCluster c("HarborCTF", {kRecon}, "CTF");
+    RoomSetup setup;
+    setup.mode = "CTF";
+    setup.map = "HarborCTF";
+    ASSERT_TRUE(c.StartAll(setup));
+    c.JoinTeam(0, kRecon);
+    ASSERT_TRUE(c.StepUntil([&] { return c.HasPlayer(0); }, 500));
+    ASSERT_EQ(c.gm(0).GameMatchState, MatchState::Waiting);
+    Touch(c, 0, kDeltaFlag);
+    EXPECT_EQ(Flag(c, 0, kDeltaFlag).CarrierActor(), 0);
+    EXPECT_TRUE(Flag(c, 0, kDeltaFlag).AtHome());
+}
+
+}  // namespace
+}  // namespace kora::test
