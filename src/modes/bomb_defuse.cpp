@@ -238,6 +238,10 @@ void gx_BombDefuse::OnPlayerLeft(net::Player player) {
 }
 
 void gx_BombDefuse::Send(const char* method, bool enter) {
+    // A release stops this client's count at once: a tick between the release and its echo would arm or
+    // defuse after the player let go.
+    if (!enter)
+        CancelInvoke(std::string_view(method) == "StartPlantBomb" ? "CountDown" : "CountDownDesactive");
     // Through the service to everyone, the sender included, so every client sees one order of takers.
     if (net::NetView* view = networkView()) view->RPC(method, net::RpcTarget::AllBufferedViaServer, enter);
 }

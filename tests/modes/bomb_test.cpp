@@ -51,16 +51,19 @@ TEST(BombSite, ReleasedBeforeTheSeventhTickStartsOverThenSevenTicksArmItEverywhe
     EXPECT_EQ(Site(c, 1).HintText(), "Press [E] to plant bomb!.");
     EXPECT_FALSE(Site(c, 0).CanPlant) << "the defenders' client offers nothing";
     c.HoldAction(1, true);
-    c.StepSeconds(6.5f);
+    // Up to the sixth tick, then let go one frame before the seventh.
+    ASSERT_TRUE(c.StepUntil([&] { return Site(c, 1).TimeRemaing <= 1; }, 500));
     EXPECT_TRUE(Site(c, 0).isBussy);
     EXPECT_EQ(Site(c, 1).ProgressText(), "Activating bomb in: 1.0");
-    c.HoldAction(1, false);
+    c.Step(49);
+    c.HoldAction(1, false);  // seen in the next frame, the last before the seventh tick
     c.StepSeconds(1.0f);
     for (int i = 0; i < c.size(); ++i) {
         EXPECT_FALSE(Site(c, i).Active) << "client " << i;
         EXPECT_FALSE(Site(c, i).isBussy) << "client " << i;
     }
     EXPECT_EQ(Site(c, 1).TimeRemaing, 7);
+    EXPECT_EQ(c.LogCount(0, "BombActive from actor"), 0u) << "no tick after the release sent an arming";
     c.HoldAction(1, true);
     c.StepSeconds(7.3f);
     for (int i = 0; i < c.size(); ++i) {
