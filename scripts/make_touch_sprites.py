@@ -46,6 +46,12 @@ shapes = {
     'touch_talk': union(button, rect(-0.15, -0.1, 0.15, 0.45), rect(-0.04, -0.45, 0.04, -0.1), rect(-0.3, -0.5, 0.3, -0.42)),
     'autofire_bar': rect(-1, -0.35, 1, 0.35),
     'touch_pause': union(button, rect(-0.3, -0.4, -0.1, 0.4), rect(0.1, -0.4, 0.3, 0.4)),
+    # The action button: an "E" in the ring.
+    'touch_action': union(button, rect(-0.3, -0.45, -0.14, 0.45), rect(-0.3, 0.31, 0.3, 0.45),
+                          rect(-0.3, -0.07, 0.2, 0.07), rect(-0.3, -0.45, 0.3, -0.31)),
+    # A flag's screen marker: a pole and a pennant.
+    'flag_marker': union(rect(-0.55, -0.9, -0.43, 0.9),
+                         lambda x, y: 1.0 if -0.43 <= x <= 0.6 and abs(y - 0.5) <= 0.4 * (0.6 - x) / 1.03 else 0.0),
 }
 out = sys.argv[1]
 for name, f in shapes.items():

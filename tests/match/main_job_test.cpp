@@ -130,7 +130,7 @@ TEST(MainJob, WithoutAModeTheLobbyRunsForTheGivenTime) {
     const KoraRun r = RunKora("--headless --fast --seconds 3 --seed 1");
     ASSERT_EQ(r.code, 0) << r.all();
     EXPECT_NE(r.out.find("Scene MainMenu open"), std::string::npos);
-    EXPECT_NE(r.out.find("Catalogue: 15 weapons, 2 maps"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Catalogue: 15 weapons, 6 maps"), std::string::npos) << r.out;
     EXPECT_EQ(r.out.find("Match job"), std::string::npos);
 }
 
@@ -152,7 +152,8 @@ struct Refusal {
 TEST(MainJob, WhatCannotBePlayedEndsAtOnceWithOneLineOnStandardError) {
     const Refusal cases[] = {
         {"--fast --mode TDM --map Nowhere --clients 3", 1,
-         "kora: unknown map \"Nowhere\"; the maps are: Harbor, Foundry\n"},
+         "kora: unknown map \"Nowhere\"; the maps are: Harbor, Foundry, HarborCTF, HarborBomb, HarborCP, "
+         "HarborGR\n"},
         {"--fast --mode TDM --map harbor", 1, "(did you mean Harbor?)"},
         {"--fast --mode TDM --map MainMenu", 1, "unknown map \"MainMenu\""},
         {"--fast --mode TDM --map PhysicsTestMap", 1, "unknown map \"PhysicsTestMap\""},
