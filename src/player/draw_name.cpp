@@ -61,7 +61,7 @@ void gx_DrawName::OnGUI() {
     }
     const float above = ShowHealthBar ? 15.0f : 10.0f;
     GUI::Label(Rect(x - 75, y - above - 20, 150, 20), escaped_, m_Skin);
-    if (!ShowHealthBar) return;
+    if (!ShowHealthBar || BarTexture.empty()) return;
     const gx_PlayerDamageManager* health = DamagerManager.get();
     const float max = isBot || health == nullptr ? 100.0f : health->maxHealth;
     const float now = health != nullptr ? health->health : 100.0f;

@@ -1,5 +1,7 @@
 #include "weapons/player_sync.h"
 
+#include <algorithm>
+
 #include "core/event_handler.h"
 #include "core/game_data.h"
 #include "core/network_callbacks.h"
@@ -74,7 +76,11 @@ void gx_PlayerSync::Awake() {
 void gx_PlayerSync::OnEnable() {
     gx_ManagedBehaviour::OnEnable();
     gx_NetworkCallbacks::PlayerEnteredRoom().Add(this, [this](net::Player) { OnPlayerEntered(); });
-    gx_EventHandler::OnRoundEnd().Add(this, [this] { roundEnded_ = true; });
+    gx_EventHandler::OnRoundEnd().Add(this, [this] {
+        // The owner's damage manager stops its own damage; the copies refuse hits as well.
+        roundEnded_ = true;
+        if (gx_PlayerDamageManager* health = PDM.get()) health->DamageEnabled = false;
+    });
 }
 
 void gx_PlayerSync::OnDisable() {
@@ -137,7 +143,23 @@ void gx_PlayerSync::OnSerializeView(net::NetStream& stream, const net::MessageIn
     FPState = static_cast<PlayerFPState>(fp);
     const bool first = !m_ReceivedNetworkUpdate;
     // The owner's own speed drives the glide, so the stream carries no speed of the smoother's.
-    if (hasPosition) m_PositionControl.OnSample(position, info.SentServerTime, velocity);
+    if (hasPosition) {
+        // A stopped owner still has its copy trailing by about a sample: the copy closes that gap at the
+        // owner's last walking speed and stops on the spot, instead of creeping in.
+        // A lost or late sample leaves the copy further behind than one interval: it catches up at up to
+        // kCatchUp times the owner's speed, never faster, so it neither jumps nor falls behind for good.
+        const Vector3 here = transform().localPosition();
+        const float gap = Vector3::Distance(here, position);
+        const float speed = velocity.magnitude();
+        if (speed > 0.05f) lastSpeed_ = speed;
+        const float base = speed > 0.05f ? speed : std::max(lastSpeed_, 1.0f);
+        const float interval =
+            1.0f / static_cast<float>(std::max(1, net::NetworkClient::Get().settings().serializationRate));
+        const float factor = speed > 0.05f ? std::clamp(gap / (base * interval), 1.0f, kCatchUp) : kCatchUp;
+        Vector3 drive = velocity.normalized() * (base * factor);
+        if (speed <= 0.05f && gap > 0.01f) drive = (position - here).normalized() * (base * factor);
+        m_PositionControl.OnSample(position, info.SentServerTime, drive);
+    }
     if (hasRotation) m_RotationControl.OnSample(rotation, info.SentServerTime);
     if (first) {
         // A new copy (a joiner's, or a respawn) stands where the owner is instead of gliding from the spawn.

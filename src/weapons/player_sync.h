@@ -32,6 +32,8 @@ class gx_PlayerSync : public gx_ManagedBehaviour, public net::IObserved {
   public:
     GX_MANAGED_TICKS(gx_PlayerSync)
 
+    static constexpr float kCatchUp = 1.8f;  // the copy's speed limit, in owner speeds
+
     Team RemoteTeam = Team::None;
     PlayerFPState FPState = PlayerFPState::Idle;
     Ref<Transform> HeatTarget;
@@ -98,6 +100,7 @@ class gx_PlayerSync : public gx_ManagedBehaviour, public net::IObserved {
 
     bool remote_ = false;
     bool roundEnded_ = false;
+    float lastSpeed_ = 0;     // the owner's last walking speed
     int ignoredForView_ = 0;  // the local player object whose capsule the teammate's hit boxes ignore
 };
 
