@@ -7,6 +7,7 @@
 #include <deque>
 
 #include "core/event_handler.h"
+#include "platform/media/animator.h"
 #include "platform/media/particle_system.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/physics.h"
@@ -15,6 +16,7 @@
 #include "player/draw_name.h"
 #include "player/first_person_controller.h"
 #include "player/joystick.h"
+#include "player/player_animations.h"
 #include "player/player_settings.h"
 #include "player_cluster.h"
 #include "touch_driver.h"
@@ -93,6 +95,7 @@ TEST(PlayerSync, AWalkingCopyFollowsItsOwnerSmoothlyOnAPoorLinkAndRestsWhenItSto
     EXPECT_LE(worstGap, 0.5f) << "the copy stays near where its owner was " << lag << " s earlier";
     EXPECT_LE(worstStep, 2 * ownerSpeed * 0.02f) << "no frame step beyond twice the owner's speed";
     EXPECT_TRUE(stateSeen) << "the movement state arrives";
+    EXPECT_GT(copy->m_PlayerAnimation.get()->m_animator.get()->GetFloat("Speed"), 1.0f) << "the body walks";
     EXPECT_TRUE(copy->m_grounded);
     EXPECT_EQ(copy->CurNetGun, 0) << "the Assault primary";
     EXPECT_EQ(copy->FPState, PlayerFPState::Idle);
@@ -288,6 +291,11 @@ TEST(PlayerSync, AJoinerDuringWaitingSeesWeaponsBlocked) {
     gx_PlayerSync* seen = Sync(c, 1, 0);
     for (const auto& gun : seen->NetworkGuns)
         EXPECT_FALSE(gun.get()->gameObject().activeSelf()) << gun.get()->gameObject().name();
+    c.Step(10);
+    EXPECT_EQ(seen->CurrenGun.get(), nullptr) << "no weapon is taken up while blocked";
+    gx_PlayerAnimations* body = seen->m_PlayerAnimation.get();
+    EXPECT_TRUE(body->isWeaponsBlocked());
+    EXPECT_EQ(body->m_animator.get()->GetInteger("GunType"), -1) << "the body holds no weapon";
 }
 
 TEST(PlayerSync, AJoinerSeesEveryPlayerNamedInPlaceWithTheirWeapon) {
