@@ -1,8 +1,8 @@
 #pragma once
 // Third-person animation driver of a player body: feeds the body animator from what the player sync received
 // (state, grounded, velocity, first-person action state), plays the fire and hit reactions and holds the
-// weapon type the body carries (-1 while weapons are blocked). Foot steps of remote bodies follow the
-// catalogue's CalculateNetworkFootSteps and are not played yet.
+// weapon type the body carries (-1 while weapons are blocked). With the catalogue's CalculateNetworkFootSteps
+// a remote body plays its own footsteps by the surface under it, on a 3D source of its own.
 #include "core/managed_behaviour.h"
 #include "core/match_types.h"
 #include "platform/engine/math.h"
@@ -11,6 +11,8 @@
 namespace kora {
 
 class Animator;
+class AudioSource;
+class gx_FootStepsLibrary;
 
 class gx_PlayerAnimations : public gx_ManagedBehaviour {
   public:
@@ -33,6 +35,11 @@ class gx_PlayerAnimations : public gx_ManagedBehaviour {
     GunType cacheWeaponType = GunType::Machinegun;
     float vertical = 0, horizontal = 0;
     float turnSpeed = 0, TurnLerp = 0;
+    Ref<gx_FootStepsLibrary> FootStepLibrary;  // the root's when not set
+    Ref<AudioSource> StepSource;               // made at creation with CalculateNetworkFootSteps
+    float m_StepCycle = 0, m_NextStep = 0;
+    // Cycle units between steps: about a step every 0.5 s at a full walk, 0.35 s at a full run.
+    float m_StepInterval = 2.3f, m_RunStepInterval = 3.4f;
     int HitCount = 0;   // hit reactions played
     int FireCount = 0;  // fire animations played
 
@@ -48,6 +55,8 @@ class gx_PlayerAnimations : public gx_ManagedBehaviour {
 
   private:
     Animator* Anim();
+    void StepCycle(float dt);
+    void PlayFootStep();
 
     bool weaponsBlocked_ = false;
     int frame_ = 0;

@@ -7,7 +7,10 @@
 #include <deque>
 
 #include "core/event_handler.h"
+#include "core/game_data.h"
 #include "platform/media/animator.h"
+#include "platform/media/audio_source.h"
+#include "platform/media/audio_system.h"
 #include "platform/media/particle_system.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/physics.h"
@@ -122,6 +125,32 @@ TEST(PlayerSync, AWalkingCopyFollowsItsOwnerSmoothlyOnAPoorLinkAndRestsWhenItSto
     ASSERT_GE(rested, 0) << "the copy came to rest";
     EXPECT_LE(rested - stopped, 0.3) << "rests within 0.3 s of its owner";
     EXPECT_LT(Vector3::Distance(copy->transform().position(), owner->transform().position()), 0.05f);
+}
+
+TEST(PlayerSync, WithNetworkFootStepsAWalkingCopyPlaysItsOwnSteps) {
+    PlayerCluster c({kDelta, kRecon});
+    c.With(1, [] { gx_GameData::Instance()->CalculateNetworkFootSteps = true; });
+    ASSERT_TRUE(c.Play());
+    TouchDriver touch(c.runtime(0));
+    RectTransform* stick =
+        c.With(0, [] { return FindObjectOfType<gx_Joystick>()->GetComponent<RectTransform>(); });
+    c.With(0, [&] { touch.GrabStick(0, *stick); });
+    c.Step();
+    c.With(0, [&] { touch.Steer(0, *stick, Vector2(0, 0.6f)); });
+    const size_t before = c.runtime(1).Service<AudioSystem>().plays().size();
+    c.StepSeconds(3);
+    c.With(0, [&] { touch.Up(0); });
+    std::vector<std::string> steps;
+    const auto& plays = c.runtime(1).Service<AudioSystem>().plays();
+    for (size_t k = before; k < plays.size(); ++k)
+        if (plays[k].source == "Body") steps.push_back(plays[k].clip);
+    ASSERT_GE(steps.size(), 3u) << "a step every metre or so";
+    for (size_t k = 0; k < steps.size(); ++k) {
+        EXPECT_EQ(steps[k].rfind("step_concrete_", 0), 0u) << steps[k] << ": Harbor's dock is concrete";
+        if (k > 0) {
+            EXPECT_NE(steps[k], steps[k - 1]) << "never the same clip twice in a row";
+        }
+    }
 }
 
 TEST(PlayerSync, ARemoteSniperShotShowsATracerFromTheMuzzleAndDealsNoDamage) {
