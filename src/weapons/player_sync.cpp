@@ -80,6 +80,7 @@ void gx_PlayerSync::OnEnable() {
         // The owner's damage manager stops its own damage; the copies refuse hits as well.
         roundEnded_ = true;
         if (gx_PlayerDamageManager* health = PDM.get()) health->DamageEnabled = false;
+        if (gx_DrawName* tag = DrawName.get()) tag->OnGameFinish();
     });
 }
 

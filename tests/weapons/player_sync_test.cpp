@@ -252,6 +252,7 @@ TEST(PlayerSync, TeamsDecideDamageCapsuleAndNameTagAndTheRoundEndHolds) {
         for (int i = 0; i < c.size(); ++i)
             for (int j = 0; j < c.size(); ++j)
                 EXPECT_FALSE(c.Health(i, j)->DamageEnabled) << i << " sees " << j;
+        EXPECT_TRUE(mate->DrawName.get()->isFinish) << "no name tags over the final screen";
     }
 }
 
