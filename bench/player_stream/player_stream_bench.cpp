@@ -46,6 +46,9 @@ struct Player {
     double nextTurn = 0;
     net::TrafficCounter sentAtStart;
     std::map<int32_t, net::TrafficCounter> receivedAtStart;
+    Vector3 last;       // the body's place at the last frame
+    double walked = 0;  // metres covered in the window
+    bool counting = false;
 };
 
 net::RoomOptions Room() {
@@ -172,8 +175,23 @@ class Bench {
             });
     }
 
+    // Metres each body covers in the window (a respawn's jump is not counted).
+    void Measure() {
+        for (Player& p : players_)
+            With(p, [&] {
+                const gx_GameManager* gm = gx_GameManager::Instance();
+                const GameObject* body = gm != nullptr ? gm->OurPlayer.get() : nullptr;
+                if (body == nullptr) return;
+                const Vector3 now = body->transform().position();
+                const float step = Vector3::Distance(now, p.last);
+                if (p.counting && step < 1.0f) p.walked += step;
+                p.last = now;
+            });
+    }
+
     void Snapshot() {
         for (Player& p : players_) {
+            p.counting = true;
             p.sentAtStart = p.client->SentOf(net::OpCode::Stream);
             p.receivedAtStart = p.client->StreamsReceivedBySender();
         }
@@ -188,10 +206,11 @@ class Bench {
             const net::TrafficCounter& s = p.client->SentOf(net::OpCode::Stream);
             const double msgs = static_cast<double>(s.messages - p.sentAtStart.messages) / seconds;
             const double bytes = static_cast<double>(s.bytes - p.sentAtStart.bytes) / seconds;
-            std::printf("%s (actor %d) sent: %.1f msg/s, %.0f / %.0f / %.0f B/s, largest %llu B\n",
-                        p.client->NickName().c_str(), p.client->LocalPlayer().ActorNumber(), msgs, bytes,
-                        bytes + msgs * kFraming, bytes + msgs * (kFraming + kIpUdp),
-                        static_cast<unsigned long long>(s.maxBytes));
+            std::printf(
+                "%s (actor %d, walked %.0f m) sent: %.1f msg/s, %.0f / %.0f / %.0f B/s, largest %llu B\n",
+                p.client->NickName().c_str(), p.client->LocalPlayer().ActorNumber(), p.walked, msgs, bytes,
+                bytes + msgs * kFraming, bytes + msgs * (kFraming + kIpUdp),
+                static_cast<unsigned long long>(s.maxBytes));
             for (const auto& [sender, r] : p.client->StreamsReceivedBySender()) {
                 auto before = p.receivedAtStart.find(sender);
                 const net::TrafficCounter zero;
@@ -249,6 +268,7 @@ int main(int argc, char** argv) {
             while (elapsed() - from < seconds) {
                 bench.Drive(elapsed());
                 bench.Frame();
+                bench.Measure();
             }
             bench.Report(elapsed() - from);
         }
