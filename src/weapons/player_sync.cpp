@@ -1,6 +1,7 @@
 #include "weapons/player_sync.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/event_handler.h"
 #include "core/game_data.h"
@@ -27,6 +28,17 @@
 #include "weapons/network_gun.h"
 
 namespace kora {
+
+namespace {
+
+bool Finite(Vector3 v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool Finite(Quaternion q) {
+    return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+}  // namespace
 
 KORA_COMPONENT(gx_PlayerSync) {
     d.Field("HeatTarget", &gx_PlayerSync::HeatTarget);
@@ -103,9 +115,10 @@ void gx_PlayerSync::SlowLoop() {
     const net::NetView* view = networkView();
     if (view == nullptr || !net::NetworkClient::Get().InRoom()) return;
     const net::Player owner = view->Owner();
-    RemotePlayerName = owner.NickName();
+    if (RemotePlayerName != owner.NickName()) RemotePlayerName = owner.NickName();
     RemoteTeam = GetTeamEnum(owner);
-    if (!RemotePlayerName.empty()) gameObject().SetName(RemotePlayerName);
+    if (!RemotePlayerName.empty() && gameObject().name() != RemotePlayerName)
+        gameObject().SetName(RemotePlayerName);
     if (gx_DrawName* tag = DrawName.get()) tag->SetName(RemotePlayerName);
     isFriend = RemoteTeam == GetTeamEnum(net::NetworkClient::Get().LocalPlayer());
 }
@@ -127,18 +140,24 @@ void gx_PlayerSync::OnSerializeView(net::NetStream& stream, const net::MessageIn
         return;
     }
     if (isOwner()) return;
-    Vector3 position;
-    Quaternion rotation;
-    const bool hasPosition = m_PositionModel.m_Synchronize && stream.ReceiveNext(position);
-    const bool hasRotation = m_RotationModel.m_Synchronize && stream.ReceiveNext(rotation);
+    Vector3 position, head = HeadPos, moving = velocity;
+    Quaternion rotation, headRot = HeadRot;
+    bool hasPosition = m_PositionModel.m_Synchronize && stream.ReceiveNext(position);
+    bool hasRotation = m_RotationModel.m_Synchronize && stream.ReceiveNext(rotation);
     int32_t state = m_state, gun = CurNetGun, fp = static_cast<int32_t>(FPState);
-    stream.ReceiveNext(HeadPos);
-    stream.ReceiveNext(HeadRot);
+    stream.ReceiveNext(head);
+    stream.ReceiveNext(headRot);
     stream.ReceiveNext(state);
     stream.ReceiveNext(m_grounded);
     stream.ReceiveNext(gun);
     stream.ReceiveNext(fp);
-    stream.ReceiveNext(velocity);
+    stream.ReceiveNext(moving);
+    // A broken sample would throw the body (and its colliders) out of the world: keep the last good values.
+    hasPosition = hasPosition && Finite(position);
+    hasRotation = hasRotation && Finite(rotation);
+    if (Finite(head)) HeadPos = head;
+    if (Finite(headRot)) HeadRot = headRot;
+    if (Finite(moving)) velocity = moving;
     m_state = state;
     CurNetGun = gun;
     FPState = static_cast<PlayerFPState>(fp);
@@ -283,6 +302,10 @@ void gx_PlayerSync::OnPlayerEntered() {
 void gx_PlayerSync::FireSync(int m_type, Vector3 hitPosition, const net::MessageInfo& info) {
     net::NetView* view = networkView();
     if (view == nullptr || !RpcSender::IsOwner(info, *view, "FireSync")) return;
+    if (!Finite(hitPosition)) {
+        RpcSender::Refuse(info, "FireSync", "the hit position is not a finite point");
+        return;
+    }
     gx_NetworkGun* gun = CurrenGun.get();
     if (gun == nullptr) return;
     gx_PlayerAnimations* anim = m_PlayerAnimation.get();
@@ -311,6 +334,10 @@ void gx_PlayerSync::FireGrenadeRpc(float m_spread, Vector3 pos, Quaternion rot, 
                                    const net::MessageInfo& info) {
     net::NetView* view = networkView();
     if (view == nullptr || !RpcSender::IsOwner(info, *view, "FireGrenadeRpc")) return;
+    if (!std::isfinite(m_spread) || !Finite(pos) || !Finite(rot) || !Finite(angular)) {
+        RpcSender::Refuse(info, "FireGrenadeRpc", "the throw has a value that is not finite");
+        return;
+    }
     if (gx_NetworkGun* gun = CurrenGun.get()) gun->GrenadeFire(m_spread, pos, rot, angular);
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <limits>
 
 #include "core/event_handler.h"
 #include "core/game_data.h"
@@ -278,7 +279,7 @@ TEST(PlayerSync, ATeammatesHitBoxesIgnoreEachNewLocalPlayer) {
     EXPECT_TRUE(ignored()) << "the respawned player is not blocked by its teammate";
 }
 
-TEST(PlayerSync, CallsFromANonOwnerAreDropped) {
+TEST(PlayerSync, CallsFromANonOwnerAndBrokenShotsAreDropped) {
     PlayerCluster c({kDelta, kRecon, kRecon});
     ASSERT_TRUE(c.Play());
     c.StepSeconds(1);
@@ -297,6 +298,17 @@ TEST(PlayerSync, CallsFromANonOwnerAreDropped) {
     EXPECT_EQ(target->CurrenGun.get()->Shots, shots);
     EXPECT_EQ(c.LogCount(0, "RPCSetWBlocked from actor"), 1u);
     EXPECT_EQ(c.LogCount(0, "FireSync from actor"), 1u);
+    // The owner itself cannot send a shot toward a point that is not one.
+    c.With(1, [&] {
+        const float nan = std::numeric_limits<float>::quiet_NaN();
+        c.client(1)
+            .FindView(c.ViewOf(1))
+            ->RPC("FireSync", net::RpcTarget::Others, static_cast<int32_t>(GunType::Sniper),
+                  Vector3(nan, 0, 0));
+    });
+    c.Step(10);
+    EXPECT_EQ(target->CurrenGun.get()->Shots, shots);
+    EXPECT_EQ(c.LogCount(0, "FireSync from actor"), 2u) << "refused as not finite";
 }
 
 TEST(PlayerSync, AJoinerDuringWaitingSeesWeaponsBlocked) {
