@@ -32,7 +32,7 @@ class gx_PlayerSync : public gx_ManagedBehaviour, public net::IObserved {
   public:
     GX_MANAGED_TICKS(gx_PlayerSync)
 
-    static constexpr float kCatchUp = 1.8f;  // the copy's speed limit, in owner speeds
+    static constexpr float kCatchUp = 1.5f;  // the copy's speed limit, in owner speeds
 
     Team RemoteTeam = Team::None;
     PlayerFPState FPState = PlayerFPState::Idle;
