@@ -28,6 +28,7 @@
 #include "weapons/gun.h"
 #include "weapons/gun_manager.h"
 #include "weapons/network_gun.h"
+#include "weapons/player_ik.h"
 #include "weapons/player_sync.h"
 
 namespace kora::test {
@@ -338,6 +339,7 @@ TEST(PlayerSync, AJoinerDuringWaitingSeesWeaponsBlocked) {
     gx_PlayerAnimations* body = seen->m_PlayerAnimation.get();
     EXPECT_TRUE(body->isWeaponsBlocked());
     EXPECT_EQ(body->m_animator.get()->GetInteger("GunType"), -1) << "the body holds no weapon";
+    EXPECT_EQ(seen->GetComponentInChildren<gx_PlayerIK>(true)->leftHandWeight, 0) << "and no grip";
 }
 
 TEST(PlayerSync, AJoinerSeesEveryPlayerNamedInPlaceWithTheirWeapon) {
@@ -367,6 +369,14 @@ TEST(PlayerSync, AJoinerSeesEveryPlayerNamedInPlaceWithTheirWeapon) {
         EXPECT_TRUE(seen->CurrenGun.get()->gameObject().activeSelf()) << j;
     }
     EXPECT_EQ(Sync(c, 3, 1)->CurNetGun, 10);
+    // The body's left hand holds the shown weapon's grip.
+    auto* ik = Sync(c, 3, 1)->GetComponentInChildren<gx_PlayerIK>(true);
+    ASSERT_NE(ik, nullptr);
+    EXPECT_TRUE(ik->hasLeftHandGoal);
+    EXPECT_LT(Vector3::Distance(ik->leftHandPosition,
+                                Sync(c, 3, 1)->CurrenGun.get()->LeftHandPosition.get()->position()),
+              1e-3f);
+    EXPECT_GT(ik->leftHandWeight, 0.5f);
 }
 
 TEST(PlayerSync, TheStreamMessageOneRemotePlayerReceivesStaysSmall) {
