@@ -30,6 +30,7 @@
 #include "weapons/network_gun.h"
 #include "weapons/player_ik.h"
 #include "weapons/player_sync.h"
+#include "weapons/projectile.h"
 
 namespace kora::test {
 namespace {
@@ -217,6 +218,38 @@ TEST(PlayerSync, ARemoteSniperShotShowsATracerFromTheMuzzleAndDealsNoDamage) {
     EXPECT_GT(health[0], 0) << "alive: the tracers dealt nothing";
     EXPECT_EQ(health[0], health[1]);
     EXPECT_EQ(health[1], health[2]);
+}
+
+TEST(PlayerSync, ARemoteThrowFliesAVisualProjectileAndLauncherCallsNeedALauncher) {
+    PlayerCluster c({kDelta, kRecon});
+    ASSERT_TRUE(c.Play());
+    gx_PlayerSync* owner = c.With(0, [&] { return Player(c, 0)->GetComponent<gx_PlayerSync>(); });
+    c.With(0, [&] { owner->SetActiveGrenade(false); });
+    c.Step(10);
+    EXPECT_EQ(c.LogCount(1, "Gun type is not grenade, can't desactive it: Machinegun"), 1u);
+
+    c.With(0, [&] {
+        auto* manager = Player(c, 0)->GetComponentInChildren<gx_GunManager>(true);
+        gx_Gun* frag = manager->GetGunOnListById(12);
+        frag->Initialise();
+        frag->Setup(true);
+        manager->ChangeToInstant(12);
+    });
+    gx_PlayerSync* seen = Sync(c, 1, 0);
+    ASSERT_TRUE(
+        c.StepUntil([&] { return seen->CurrenGun && seen->CurrenGun.get()->GetWeaponID() == 12; }, 100));
+    const Vector3 from = seen->transform().position() + Vector3(0, 1.5f, 0.5f);
+    c.With(0, [&] { owner->IsFireGrenade(0.5f, from, Quaternion::identity, Vector3(0, 5, 0)); });
+    ASSERT_TRUE(c.StepUntil([&] { return seen->CurrenGun.get()->Shots > 0; }, 50));
+    const bool visual = c.With(1, [&] {
+        for (gx_Projectile* p : FindObjectsOfType<gx_Projectile>(true))
+            if (p->isNetwork) return true;
+        return false;
+    });
+    EXPECT_TRUE(visual) << "the observer's grenade is another client's copy";
+    c.With(0, [&] { owner->SetActiveGrenade(true); });
+    c.Step(10);
+    EXPECT_EQ(c.LogCount(1, "Gun type is not grenade"), 1u) << "a launcher takes it";
 }
 
 TEST(PlayerSync, TeamsDecideDamageCapsuleAndNameTagAndTheRoundEndHolds) {
