@@ -135,6 +135,7 @@ void gx_PlayerSync::OnSerializeView(net::NetStream& stream, const net::MessageIn
         stream.SendNext(c != nullptr ? c->isGrounded() : true);
         const gx_GunManager* guns = GManager.get();
         stream.SendNext(static_cast<int32_t>(guns != nullptr ? guns->GetCurrentGunID() : -1));
+        FPState = CurrentFPState();
         stream.SendNext(static_cast<int32_t>(FPState));
         stream.SendNext(c != nullptr ? c->Velocity : Vector3());
         return;
@@ -241,6 +242,17 @@ void gx_PlayerSync::TeamRelation() {
         const bool show = menu != nullptr && menu->SpectatorMode;
         if (tag->enabled() != show) tag->SetEnabled(show);
     }
+}
+
+PlayerFPState gx_PlayerSync::CurrentFPState() const {
+    const gx_GunManager* guns = GManager.get();
+    const gx_Gun* gun = guns != nullptr ? guns->GetCurrentWeapon() : nullptr;
+    if (gun == nullptr) return PlayerFPState::Idle;
+    const gx_FirstPersonController* c = Controller.get();
+    if (gun->isReloading) return PlayerFPState::Reloading;
+    if (c != nullptr && c->State == PlayerState::Running) return PlayerFPState::Running;
+    if (gun->isFiring) return gun->isAimed ? PlayerFPState::FireAiming : PlayerFPState::Firing;
+    return gun->isAimed ? PlayerFPState::Aiming : PlayerFPState::Idle;
 }
 
 Transform* gx_PlayerSync::NetGunsRoot() {

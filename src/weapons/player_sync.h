@@ -71,6 +71,8 @@ class gx_PlayerSync : public gx_ManagedBehaviour, public net::IObserved {
     void CurrentTPVGun(bool local);
     // Remote copies only smooth and take calls; the owner writes.
     bool isOwner() const;
+    // The owner's action state, from the held gun and the body: what the copies animate.
+    PlayerFPState CurrentFPState() const;
 
     // Sent by the owner through gx_SyncWeapon.
     void IsFire(GunType type, Vector3 hitPosition);

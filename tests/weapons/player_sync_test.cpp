@@ -412,7 +412,7 @@ TEST(PlayerSync, AJoinerSeesEveryPlayerNamedInPlaceWithTheirWeapon) {
     EXPECT_GT(ik->leftHandWeight, 0.5f);
 }
 
-TEST(PlayerSync, TheStreamMessageOneRemotePlayerReceivesStaysSmall) {
+TEST(PlayerSync, TheStreamCarriesTheActionStateAndStaysSmall) {
     PlayerCluster c({kDelta, kRecon});
     ASSERT_TRUE(c.Play());
     c.StepSeconds(2);
@@ -421,6 +421,13 @@ TEST(PlayerSync, TheStreamMessageOneRemotePlayerReceivesStaysSmall) {
     ASSERT_NE(it, bySender.end());
     EXPECT_GE(it->second.messages, 15u) << "ten a second";
     EXPECT_LE(it->second.maxBytes, 110u);
+    // The owner's action state reaches the copies: a reload.
+    c.With(0, [&] {
+        gx_Gun* gun = Player(c, 0)->GetComponentInChildren<gx_GunManager>(true)->GetCurrentWeapon();
+        gun->bulletsLeft = 1;
+        gun->Reload(0);
+    });
+    EXPECT_TRUE(c.StepUntil([&] { return Sync(c, 1, 0)->FPState == PlayerFPState::Reloading; }, 30));
 }
 
 TEST(PlayerSync, NameTagsDrawNamesLiterally) {
