@@ -1,5 +1,7 @@
 #include "player/player_settings.h"
 
+#include <typeindex>
+
 #include "core/event_handler.h"
 #include "core/player_properties.h"
 #include "core/properties_keys.h"
@@ -17,6 +19,27 @@ KORA_COMPONENT(gx_PlayerSettings) {
     d.Field("LocalObjects", &gx_PlayerSettings::LocalObjects);
     d.Field("RemoteObjects", &gx_PlayerSettings::RemoteObjects);
     d.Field("PlayerCamera", &gx_PlayerSettings::PlayerCamera);
+    d.Field("LocalOnlyScripts", &gx_PlayerSettings::LocalOnlyScripts);
+    d.Field("RemoteOnlyScripts", &gx_PlayerSettings::RemoteOnlyScripts);
+    d.Field("FlagPosition", &gx_PlayerSettings::FlagPosition);
+}
+
+void gx_PlayerSettings::DisableScripts(const std::vector<std::string>& list) {
+    for (const std::string& entry : list) {
+        const size_t colon = entry.rfind(':');
+        const std::string path = colon == std::string::npos ? std::string() : entry.substr(0, colon);
+        const std::string type = colon == std::string::npos ? entry : entry.substr(colon + 1);
+        Transform* at = path.empty() || path == "." ? &transform() : transform().Find(path);
+        const ComponentType* info = TypeRegistry::Instance().FindComponent(type);
+        bool found = false;
+        if (at != nullptr && info != nullptr)
+            for (const auto& c : at->gameObject().components())
+                if (std::type_index(typeid(*c)) == info->type) {
+                    c->SetEnabled(false);
+                    found = true;
+                }
+        if (!found) Debug::LogWarning("Player settings: no component \"" + entry + "\" to switch off");
+    }
 }
 
 bool gx_PlayerSettings::isLocal() const {
@@ -35,6 +58,7 @@ void gx_PlayerSettings::Start() {
     net::NetView* view = networkView();
     const bool remote = view != nullptr && !view->IsMine() && net::NetworkClient::Get().InRoom();
     if (remote) {
+        DisableScripts(LocalOnlyScripts);
         for (const auto& o : LocalObjects)
             if (GameObject* go = o.get()) go->SetActive(false);
         m_Team = GetTeamEnum(view->Owner());
@@ -42,8 +66,8 @@ void gx_PlayerSettings::Start() {
         gameObject().SetLayer(LayerMask::NameToLayer("Ignore Raycast"));
         gx_EventHandler::OnRemoteActorChange(Ref<Transform>(&transform()), true, true);
         announced_ = true;
-        // Teammates take damage only with friendly fire, and their hit boxes do not block the local player.
-        // (The player sync renews this every frame once it exists.)
+        // Teammates take damage only with friendly fire, and their hit boxes do not block the local player;
+        // the player sync keeps this up every frame and for each new local player.
         const Team local = GetTeamEnum(net::NetworkClient::Get().LocalPlayer());
         if (GetGameMode() != GameMode::FFA && m_Team == local) {
             if (auto* health = GetComponent<gx_PlayerDamageManager>())
@@ -55,6 +79,7 @@ void gx_PlayerSettings::Start() {
     }
     const Team local = GetTeamEnum(net::NetworkClient::Get().LocalPlayer());
     m_Team = local == Team::Delta || local == Team::Recon ? local : Team::All;
+    DisableScripts(RemoteOnlyScripts);
     for (const auto& o : RemoteObjects)
         if (GameObject* go = o.get()) go->SetActive(false);
     gameObject().SetTag(LocalTag);

@@ -30,6 +30,7 @@
 #include "weapons/gun_manager.h"
 #include "weapons/projectile.h"
 #include "weapons/recoil.h"
+#include "weapons/sync_weapon.h"
 #include "weapons/weapon_animation.h"
 
 namespace kora {
@@ -42,6 +43,7 @@ KORA_COMPONENT(gx_Gun) {
     d.Field("AutoReload", &gx_Gun::AutoReload);
     d.Field("SplitReloadAnimation", &gx_Gun::SplitReloadAnimation);
     d.Field("SoundReloadByAnim", &gx_Gun::SoundReloadByAnim);
+    d.Field("FireSound", &gx_Gun::FireSound);
     d.Field("CanAuto", &gx_Gun::CanAuto);
     d.Field("CanSemi", &gx_Gun::CanSemi);
     d.Field("CanSingle", &gx_Gun::CanSingle);
@@ -396,7 +398,7 @@ void gx_Gun::FillBulletSettings() {
 void gx_Gun::FireOneBullet() {
     if (Cam() == nullptr) return;
     FillBulletSettings();
-    AimPoint();
+    const Vector3 point = AimPoint();
     gx_ObjectPooling* pool = gx_ObjectPooling::Instance();
     GameObject* go = pool != nullptr ? pool->Instantiate(BulletName, firePosition, fireRotation) : nullptr;
     gx_Bullet* bullet = go != nullptr ? go->GetComponent<gx_Bullet>() : nullptr;
@@ -406,6 +408,7 @@ void gx_Gun::FireOneBullet() {
     }
     bullet->SetUp(BulletSettings);
     ++Shots;
+    if (gx_SyncWeapon* sync = Sync()) sync->Firing(Type, point);
     if (gx_UCrosshair* cross = gx_UCrosshair::Instance()) cross->OnFire();
     if (bulletsLeft == 0) Reload(0.2f);
 }
@@ -451,6 +454,7 @@ float gx_Gun::KnifeFire(bool quick) {
         }
         if (gx_WeaponAnimation* anim = Animation()) length = anim->KnifeFire(quick);
         ++Shots;
+        if (gx_SyncWeapon* sync = Sync()) sync->Firing(GunType::Knife, transform().position());
         nextFireTime += Info.FireRate;
         Kick();
         gx_EventHandler::PlayerLocalShakeEvent(ShakeIntense, 0.25f, 0.03f, isAimed);
@@ -499,6 +503,8 @@ Sequence gx_Gun::ThrowGrenade(bool fast, bool useDelay) {
     }
     FireOneProjectile(Random::onUnitSphere() * 10);
     --bulletsLeft;
+    if (bulletsLeft <= 0)
+        if (gx_SyncWeapon* sync = Sync()) sync->SyncOffAmmoGrenade(false);
     RefreshHud();
     Kick();
     isFiring = false;
@@ -524,6 +530,9 @@ void gx_Gun::FireOneProjectile(Vector3 angular) {
     if (auto* body = go->GetComponent<Rigidbody>()) body->SetAngularVelocity(angular);
     if (auto* projectile = go->GetComponent<gx_Projectile>()) projectile->SetUp(BulletSettings);
     ++Shots;
+    if (gx_SyncWeapon* sync = Sync())
+        sync->FiringGrenade(spread, at, parent != nullptr ? parent->rotation() : Quaternion::identity,
+                            angular);
 }
 
 void gx_Gun::FastGrenadeFire(std::function<void()> callback) {
@@ -605,6 +614,8 @@ void gx_Gun::AddBullet(int n) {
 void gx_Gun::FinishReload() {
     if (AmmoType == AmmunitionType::Clips) --numberOfClips;
     CanAim = CanFire = true;
+    if (Type == GunType::Grenade)
+        if (gx_SyncWeapon* sync = Sync()) sync->SyncOffAmmoGrenade(true);
     isReloading = inReloadMode = false;
 }
 
@@ -746,6 +757,14 @@ gx_WeaponAnimation* gx_Gun::Animation() {
 gx_GunManager* gx_Gun::Manager() {
     if (!manager_) manager_ = transform().root().gameObject().GetComponentInChildren<gx_GunManager>(true);
     return manager_.get();
+}
+
+gx_SyncWeapon* gx_Gun::Sync() {
+    if (!syncLooked_) {
+        sync_ = GetComponentInParent<gx_SyncWeapon>();
+        syncLooked_ = true;
+    }
+    return sync_.get();
 }
 
 }  // namespace kora

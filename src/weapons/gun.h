@@ -20,6 +20,7 @@ class gx_DelaySmooth;
 class gx_FirstPersonController;
 class gx_GunManager;
 class gx_Recoil;
+class gx_SyncWeapon;
 class gx_UCrosshair;
 class gx_WeaponAnimation;
 
@@ -59,6 +60,7 @@ class gx_Gun : public gx_GunBase {
     int impactForce = 50;
     float bulletSpeed = 200;
     std::string BulletName = "bullet";
+    std::string FireSound;  // clip the other clients' copies play for each shot
     TemplateRef grenade;
     // Spread.
     float baseSpread = 1.0f, maxSpread = 4.0f, spreadPerSecond = 0.2f, decreaseSpreadPerSec = 0.5f;
@@ -155,6 +157,8 @@ class gx_Gun : public gx_GunBase {
     Camera* Cam();
     gx_WeaponAnimation* Animation();
     gx_GunManager* Manager();
+    // What the other clients see of this gun's shots (nothing without a player sync).
+    gx_SyncWeapon* Sync();
 
     bool initialised_ = false;
     bool reloadRunning_ = false;
@@ -166,6 +170,8 @@ class gx_Gun : public gx_GunBase {
     Ref<gx_FirstPersonController> controller_;
     Ref<gx_WeaponAnimation> animation_;
     Ref<gx_GunManager> manager_;
+    Ref<gx_SyncWeapon> sync_;
+    bool syncLooked_ = false;
     float defaultSwaySmooth_ = 0;
     SequenceHandle reload_;
 };

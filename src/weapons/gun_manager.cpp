@@ -11,6 +11,7 @@
 #include "player/crosshair.h"
 #include "weapons/gun.h"
 #include "weapons/pick_gun_manager.h"
+#include "weapons/sync_weapon.h"
 
 namespace kora {
 
@@ -116,6 +117,7 @@ void gx_GunManager::Start() {
             cross->Block = true;
         }
         CanSwich = false;
+        if (auto* sync = GetComponentInParent<gx_SyncWeapon>()) sync->SetBlockWeapon(true);
     }
 }
 

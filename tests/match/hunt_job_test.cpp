@@ -42,7 +42,7 @@ struct Kill {
 // The kill-feed lines ("Kill feed: ..."), or with `deaths` the victims' own lines ("... died: ..."), in the
 // order they were logged.
 std::vector<Kill> Kills(const std::string& out, bool deaths = false) {
-    static const std::regex feed(R"(\[info\] Kill feed: (.+) Killed \[(.+)\] (.+))");
+    static const std::regex feed(R"(\[info\] Kill feed: (.+) (?:Killed|HeadShot!) \[(.+)\] (.+))");
     static const std::regex died(R"(\[info\] (.+) died: (.+) \[(.+)\])");
     std::vector<Kill> kills;
     for (std::sregex_iterator m(out.begin(), out.end(), deaths ? died : feed), end; m != end; ++m) {

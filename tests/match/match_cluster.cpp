@@ -46,6 +46,10 @@ MatchCluster::~MatchCluster() {
     runtimes_.clear();
 }
 
+void MatchCluster::SetConditions(const net::LinkConditions& conditions) {
+    embedded_->network().SetConditions(conditions);
+}
+
 void MatchCluster::Step(int frames) {
     for (int f = 0; f < frames; ++f) {
         now_ += dt_;

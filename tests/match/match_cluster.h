@@ -75,6 +75,9 @@ class MatchCluster {
         With(i, [&] { menu(i).JoinTeam(id); });
     }
 
+    // The loopback link's latency, jitter and loss from now on (loss touches only the unreliable channel).
+    void SetConditions(const net::LinkConditions& conditions);
+
     // A frozen client is not ticked while the clock runs on: a stalled or crashed device.
     void Freeze(int i, bool frozen) { frozen_[static_cast<size_t>(i)] = frozen; }
 

@@ -174,6 +174,7 @@ void NetworkClient::Send(OpCode op, Message message, Channel channel) {
     EncodeMessage(message, buffer_);
     transport_->Send(channel, buffer_);
     ++messagesSent_;
+    sentByKind_[message.code].Add(buffer_.size());
 }
 
 // --- Lobby and matchmaking ---
@@ -671,6 +672,9 @@ void NetworkClient::Poll() {
                     break;
                 }
                 ++messagesReceived_;
+                receivedByKind_[decoded.value.code].Add(ev.bytes.size());
+                if (decoded.value.code == Code(EventCode::Stream))
+                    streamsBySender_[ParamOr<int32_t>(decoded.value, Param::Sender, 0)].Add(ev.bytes.size());
                 // The clock keeps syncing while the queue is paused.
                 if (decoded.value.code == Code(EventCode::TimeSync)) {
                     OnTimeSync(decoded.value);

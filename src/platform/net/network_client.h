@@ -48,6 +48,18 @@ struct NetworkSettings {
     double joinTimeout = 10.0;
 };
 
+// Traffic of one kind of message: how many and their encoded bytes (the transport's framing not included).
+struct TrafficCounter {
+    uint64_t messages = 0;
+    uint64_t bytes = 0;
+    uint64_t maxBytes = 0;  // the largest single message
+    void Add(size_t size) {
+        ++messages;
+        bytes += size;
+        if (size > maxBytes) maxBytes = size;
+    }
+};
+
 // How a raised event is routed and kept.
 struct RaiseEventOptions {
     ReceiverGroup receivers = ReceiverGroup::Others;
@@ -170,8 +182,15 @@ class NetworkClient : public RuntimeSystem {
     // Counters for tests and diagnostics.
     uint64_t MessagesSent() const { return messagesSent_; }
     uint64_t MessagesReceived() const { return messagesReceived_; }
+    // Per kind: operations sent by their code, events received by theirs; view streams received by sender.
+    const TrafficCounter& SentOf(OpCode op) const { return sentByKind_[Code(op)]; }
+    const TrafficCounter& ReceivedOf(EventCode ev) const { return receivedByKind_[Code(ev)]; }
+    const std::map<int32_t, TrafficCounter>& StreamsReceivedBySender() const { return streamsBySender_; }
 
   private:
+    TrafficCounter sentByKind_[256];
+    TrafficCounter receivedByKind_[256];
+    std::map<int32_t, TrafficCounter> streamsBySender_;
     struct RoomState {
         std::string name;
         int32_t maxPlayers = 0;
