@@ -23,6 +23,7 @@
 #include "platform/net/network_client.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/persistent_call.h"
+#include "platform/ui/ui_method_registry.h"
 
 namespace kora {
 
@@ -35,6 +36,8 @@ KORA_COMPONENT(gx_RoomMenu) {
     d.Field("ChangeClassKey", &gx_RoomMenu::ChangeClassKey);
     d.Field("AutoTeamDelay", &gx_RoomMenu::AutoTeamDelay);
 }
+KORA_UI_METHOD(gx_RoomMenu, SetIMV);
+KORA_UI_METHOD(gx_RoomMenu, SetIMH);
 
 namespace {
 

@@ -68,8 +68,6 @@ KORA_COMPONENT(gx_UIReferences) {
     d.Field("ButtonsClassPlay", &gx_UIReferences::ButtonsClassPlay);
     d.Field("ChangeTeamButton", &gx_UIReferences::ChangeTeamButton);
     d.Field("ChatInputField", &gx_UIReferences::ChatInputField);
-    d.Field("MuteVoiceToggle", &gx_UIReferences::MuteVoiceToggle);
-    d.Field("PushToTalkToggle", &gx_UIReferences::PushToTalkToggle);
     d.Field("ClassButtons", &gx_UIReferences::ClassButtons);
     d.Field("RoomNameText", &gx_UIReferences::RoomNameText);
     d.Field("GameModeText", &gx_UIReferences::GameModeText);
@@ -79,6 +77,18 @@ KORA_COMPONENT(gx_UIReferences) {
     d.Field("Team1NameText", &gx_UIReferences::Team1NameText);
     d.Field("Team2NameText", &gx_UIReferences::Team2NameText);
     d.Field("SpectatorsCountText", &gx_UIReferences::SpectatorsCountText);
+    d.Field("QualityDropdown", &gx_UIReferences::QualityDropdown);
+    d.Field("AnisoDropdown", &gx_UIReferences::AnisoDropdown);
+    d.Field("VolumeSlider", &gx_UIReferences::VolumeSlider);
+    d.Field("SensitivitySlider", &gx_UIReferences::SensitivitySlider);
+    d.Field("SensitivityAimSlider", &gx_UIReferences::SensitivityAimSlider);
+    d.Field("FovSlider", &gx_UIReferences::FovSlider);
+    d.Field("IMVToggle", &gx_UIReferences::IMVToggle);
+    d.Field("IMHToggle", &gx_UIReferences::IMHToggle);
+    d.Field("FrameRateToggle", &gx_UIReferences::FrameRateToggle);
+    d.Field("MotionBlurToogle", &gx_UIReferences::MotionBlurToogle);
+    d.Field("MuteVoiceToggle", &gx_UIReferences::MuteVoiceToggle);
+    d.Field("PushToTalkToggle", &gx_UIReferences::PushToTalkToggle);
 }
 KORA_UI_METHOD(gx_UIReferences, Resume);
 KORA_UI_METHOD(gx_UIReferences, ActiveOptions);
@@ -215,8 +225,8 @@ void gx_UIReferences::SetUpUI() {
     }
     const gx_GameData* data = gx_GameData::Instance();
     if (data == nullptr || !data->UseVoiceChat) {
-        Show(MuteVoiceToggle, false);
-        Show(PushToTalkToggle, false);
+        if (Toggle* t = MuteVoiceToggle.get()) t->gameObject().SetActive(false);
+        if (Toggle* t = PushToTalkToggle.get()) t->gameObject().SetActive(false);
     }
     if (data != nullptr) {
         SetText(Team1NameText, ToUpperInvariant(data->Team1Name));
@@ -226,11 +236,6 @@ void gx_UIReferences::SetUpUI() {
         SetText(MaxKillsText,
                 Format("{0} KILLS", PropertyValues::Int(net::NetworkClient::Get().RoomProperties(),
                                                         PropertiesKeys::RoomMaxKills, 0)));
-}
-
-void gx_UIReferences::LoadSettings() {
-    // The settings panel's controls take the stored values with the panel's own handlers; until the panel
-    // is wired the stored values are applied at scene start by the room settings.
 }
 
 // --- menu states ----------------------------------------------------------------------------------------

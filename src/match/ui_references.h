@@ -9,12 +9,16 @@
 #include "core/match_types.h"
 #include "core/network_helper.h"
 #include "core/player_class.h"
+#include "lobby/player_settings.h"
 #include "platform/engine/field_codec.h"
 #include "platform/net/callbacks.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas_group.h"
+#include "platform/ui/dropdown.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
 
 namespace kora {
 
@@ -77,8 +81,6 @@ class gx_UIReferences : public gx_NetworkHelper, public net::IInRoomCallbacks {
     Ref<GameObject> ButtonsClassPlay;  // the class buttons during play
     Ref<GameObject> ChangeTeamButton;
     Ref<GameObject> ChatInputField;
-    Ref<GameObject> MuteVoiceToggle;
-    Ref<GameObject> PushToTalkToggle;
     std::vector<Ref<Button>> ClassButtons;  // indexed by the class value
     Ref<Text> RoomNameText;
     Ref<Text> GameModeText;
@@ -88,6 +90,21 @@ class gx_UIReferences : public gx_NetworkHelper, public net::IInRoomCallbacks {
     Ref<Text> Team1NameText;
     Ref<Text> Team2NameText;
     Ref<Text> SpectatorsCountText;
+
+    // The settings panel: each change applies and is stored at once.
+    Ref<Dropdown> QualityDropdown;
+    Ref<Dropdown> AnisoDropdown;
+    Ref<Slider> VolumeSlider;
+    Ref<Slider> SensitivitySlider;
+    Ref<Slider> SensitivityAimSlider;
+    Ref<Slider> FovSlider;
+    Ref<Toggle> IMVToggle;
+    Ref<Toggle> IMHToggle;
+    Ref<Toggle> FrameRateToggle;
+    Ref<Toggle> MotionBlurToogle;
+    Ref<Toggle> MuteVoiceToggle;
+    Ref<Toggle> PushToTalkToggle;
+    EffectSwitches Effects;  // never stored but motion blur
 
     RoomMenuState State = RoomMenuState::Init;
     std::vector<Ref<gx_PlayerScoreboardUI>> cachePlayerScoreboard;  // in creation order
@@ -146,6 +163,22 @@ class gx_UIReferences : public gx_NetworkHelper, public net::IInRoomCallbacks {
     void OnPickUpClicked();
     std::string PickUpText;  // upper-cased prompt text, empty while hidden
     void SetAFKCount(float seconds);
+    void LoadSettings();
+    void OnChangeQuality(int id);
+    void OnChangeAniso(int id);
+    void OnVolumeChannge(float v);
+    void OnSensitivityChannge(float v);
+    void OnAimSensitivityChannge(float v);
+    void OnGunFovChannge(float v);
+    void SetFrameActive(bool act);
+    void SetMotionBlur(bool v);
+    void SetMuteVoiceChat(bool b);
+    void SetPushToTalk(bool b);
+    void OnCrhAb(bool ab);
+    void SSAO(bool ab);
+    void OnAntialiasing(bool ab);
+    void OnBloom(bool ab);
+    void SendEffects();
     // Hands the chat field to the in-room chat once it exists.
     void SetChat(GameObject* field);
 
@@ -167,7 +200,6 @@ class gx_UIReferences : public gx_NetworkHelper, public net::IInRoomCallbacks {
     bool CanOfferChangeTeam();
     void CheckPing();
     void StartPingKick();
-    void LoadSettings();
     Ref<gx_RoomMenu> RoomMenu;
     Ref<gx_GameManager> GameManager;
     Ref<gx_PlayerUIBank> playerUI_;
