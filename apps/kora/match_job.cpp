@@ -8,6 +8,7 @@
 #include "match/game_finish.h"
 #include "match/game_manager.h"
 #include "match/room_menu.h"
+#include "match/ui_references.h"
 #include "match/room_settings.h"
 #include "match/round_time.h"
 #include "platform/engine/string_format.h"
@@ -154,7 +155,11 @@ void MatchJob::ChooseTeam() {
     teamChosen_ = true;
     teamChosenAt_ = Time::time();
     const int team = options.mode == "FFA" ? 0 : (options.index % 2 == 0 ? 1 : 2);
-    menu->JoinTeam(team);
+    // Through the HUD, as its join button does: the menu's panels close with the join.
+    if (gx_UIReferences* hud = gx_UIReferences::Instance())
+        hud->JoinTeam(team);
+    else
+        menu->JoinTeam(team);
     Debug::Log(Format("{0} chose team {1}", Client().NickName(),
                       team == 0 ? "All" : (team == 1 ? "Delta" : "Recon")));
 }

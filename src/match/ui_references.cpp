@@ -130,6 +130,11 @@ gx_PlayerUIBank* gx_UIReferences::PlayerUI() {
     return playerUI_.get();
 }
 
+gx_RoomMenu* gx_UIReferences::Menu() {
+    if (RoomMenu.get() == nullptr) RoomMenu = gx_RoomMenu::Instance();
+    return RoomMenu.get();
+}
+
 // --- lifecycle ------------------------------------------------------------------------------------------
 
 void gx_UIReferences::Awake() {
@@ -213,7 +218,7 @@ void gx_UIReferences::SetUpUI() {
         }
         Show(JoinBusttons, true);
     }
-    gx_RoomMenu* menu = RoomMenu.get();
+    gx_RoomMenu* menu = Menu();
     if (menu != nullptr && menu->isPlaying) {
         Show(SuicideButton, true);
         Show(ClassButtonUI, false);
@@ -256,7 +261,7 @@ void gx_UIReferences::ShowMenu(bool active) {
     Show(BottonMenu, active);
     Show(TopMenu, active);
     Show(JoinBusttons, false);
-    gx_RoomMenu* menu = RoomMenu.get();
+    gx_RoomMenu* menu = Menu();
     if (CanOfferChangeTeam() && (menu == nullptr || !menu->AutoTeamSelection)) Show(ChangeTeamButton, true);
     if (active) {
         Show(SuicideButton, menu != nullptr && menu->isPlaying);
@@ -304,13 +309,13 @@ void gx_UIReferences::ActiveScoreboard() {
 // --- team join and change -------------------------------------------------------------------------------
 
 void gx_UIReferences::JoinTeam(int id) {
-    if (gx_RoomMenu* menu = RoomMenu.get()) menu->JoinTeam(id);
+    if (gx_RoomMenu* menu = Menu()) menu->JoinTeam(id);
     for (const Ref<GameObject>* hidden : {&JoinBusttons, &ScoreboardUI, &BottonMenu, &ClassButtonUI,
                                           &AutoTeamUI, &SpectatorUI, &SpectatorButton})
         Show(*hidden, false);
     State = RoomMenuState::Hidde;
     inTeam = true;
-    if (gx_RoomMenu* menu = RoomMenu.get()) menu->SpectatorMode = false;
+    if (gx_RoomMenu* menu = Menu()) menu->SpectatorMode = false;
     Show(TopMenu, false);
     CancelInvoke("UpdateScoreboard");
     // The first spawn sets Joined, so the first join counts too.
@@ -340,7 +345,7 @@ void gx_UIReferences::ActiveChangeTeam() {
 // --- class, suicide, leaving, spectator -----------------------------------------------------------------
 
 void gx_UIReferences::ChangeClass(int m_class) {
-    gx_RoomMenu* menu = RoomMenu.get();
+    gx_RoomMenu* menu = Menu();
     if (menu == nullptr) return;
     // The buttons are ordered for the player (Assault, Engineer, Recon, Support); the class values differ.
     static constexpr PlayerClass kByButton[] = {PlayerClass::Assault, PlayerClass::Engineer,
@@ -360,7 +365,7 @@ void gx_UIReferences::OnChangeClass(PlayerClass c) {
 }
 
 void gx_UIReferences::Suicide() {
-    if (gx_RoomMenu* menu = RoomMenu.get()) menu->Suicide();
+    if (gx_RoomMenu* menu = Menu()) menu->Suicide();
     Cursor::SetVisible(true);
     Cursor::SetLockState(CursorLockMode::None);
     ShowMenu(false);
@@ -385,7 +390,7 @@ void gx_UIReferences::CancelLeave() {
 }
 
 void gx_UIReferences::SpectatorMode(bool active) {
-    if (gx_RoomMenu* menu = RoomMenu.get()) menu->OnSpectator(active);
+    if (gx_RoomMenu* menu = Menu()) menu->OnSpectator(active);
     Show(SpectatorUI, active);
     for (const Ref<GameObject>* shown : {&JoinBusttons, &ScoreboardUI, &BottonMenu, &ClassButtonUI})
         Show(*shown, !active);

@@ -198,6 +198,8 @@ class gx_UIReferences : public gx_NetworkHelper, public net::IInRoomCallbacks {
     gx_PlayerScoreboardUI* FindBotRow(const std::string& name);
     gx_PlayerScoreboardUI* MakeRow(Transform* parent);
     bool CanOfferChangeTeam();
+    // The room menu, searched again until found: the match object may wake after the HUD.
+    gx_RoomMenu* Menu();
     void CheckPing();
     void StartPingKick();
     Ref<gx_RoomMenu> RoomMenu;

@@ -43,7 +43,7 @@ void gx_UIReferences::SetCountDown(int count) {
 void gx_UIReferences::ResetRound() {
     Show(FinalUI, false);
     inTeam = false;
-    if (gx_RoomMenu* menu = RoomMenu.get()) menu->OnRoundReset();
+    if (gx_RoomMenu* menu = Menu()) menu->OnRoundReset();
     SetUpUI();
     if (GameObject* panel = JoinBusttons.get()) {
         std::vector<Button*> buttons;

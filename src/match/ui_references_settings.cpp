@@ -52,7 +52,7 @@ void gx_UIReferences::LoadSettings() {
     const gx_GameData* data = gx_GameData::Instance();
     const DefaultSettingsData defaults = data != nullptr ? data->DefaultSettings : DefaultSettingsData{};
     const PlayerSettings s = PlayerSettings::Load(defaults, 1.0f);
-    gx_RoomMenu* menu = RoomMenu.get();
+    gx_RoomMenu* menu = Menu();
     if (menu != nullptr) {
         menu->SetIMV(s.imv);
         menu->SetIMH(s.imh);
@@ -104,18 +104,18 @@ void gx_UIReferences::OnVolumeChannge(float v) {
 }
 
 void gx_UIReferences::OnSensitivityChannge(float v) {
-    if (gx_RoomMenu* menu = RoomMenu.get()) menu->m_sensitive = v;
+    if (gx_RoomMenu* menu = Menu()) menu->m_sensitive = v;
     PlayerSettings::StoreSensitivity(v);
 }
 
 void gx_UIReferences::OnAimSensitivityChannge(float v) {
-    if (gx_RoomMenu* menu = RoomMenu.get()) menu->SensitivityAim = v;
+    if (gx_RoomMenu* menu = Menu()) menu->SensitivityAim = v;
     PlayerSettings::StoreAimSensitivity(v);
 }
 
 void gx_UIReferences::OnGunFovChannge(float v) {
     const int fov = PlayerSettings::StoreFov(v);
-    if (gx_RoomMenu* menu = RoomMenu.get()) menu->WeaponCameraFog = fov;
+    if (gx_RoomMenu* menu = Menu()) menu->WeaponCameraFog = fov;
 }
 
 void gx_UIReferences::SetFrameActive(bool act) {

@@ -34,6 +34,8 @@ struct RoomSetup {
     RoundStyle style = RoundStyle::OneMacht;
     bool autoTeam = false;
     std::string map = "Harbor";
+    int maxPing = 0;  // the room's ping limit in ms; below 1 no limit
+    int maxPlayers = 8;
 };
 
 class MatchCluster {
