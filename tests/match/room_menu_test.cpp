@@ -2,15 +2,19 @@
 // scoreboard, the menu keys, class change, suicide, spectator flight and the ping limit.
 #include <gtest/gtest.h>
 
+#include "core/event_handler.h"
 #include "core/game_data.h"
 #include "core/network_game.h"
 #include "core/player_properties.h"
 #include "core/properties_keys.h"
+#include "match/bot_statistics.h"
 #include "match/player_scoreboard_ui.h"
 #include "match/spectator_camera.h"
 #include "match_cluster.h"
+#include "platform/engine/prefs_store.h"
 #include "platform/media/input.h"
 #include "platform/net/message_info.h"
+#include "player/player_damage_manager.h"
 #include "support/lobby_driver.h"
 
 namespace kora::test {
@@ -285,19 +289,28 @@ TEST(RoomMenu, TheThirdSuicideLeavesTheRoom) {
     ASSERT_TRUE(c.StartAll(RoomSetup{}));
     ASSERT_TRUE(Tap(c, 0, kJoinDelta));
     ASSERT_TRUE(Tap(c, 1, kJoinRecon));
-    c.Step(10);
+    // Alive, in a running match and past the spawn protection, which would absorb the suicide.
+    auto ready = [&] {
+        return c.With(0, [&] {
+            GameObject* me = c.gm(0).OurPlayer.get();
+            auto* health = me != nullptr ? me->GetComponent<gx_PlayerDamageManager>() : nullptr;
+            return c.gm(0).GameMatchState == MatchState::Playing && gx_GameManager::Shared().isAlive &&
+                   health != nullptr && !health->isProtectionEnable();
+        });
+    };
     for (int n = 1; n <= 3; ++n) {
         SCOPED_TRACE("suicide " + std::to_string(n));
+        ASSERT_TRUE(c.StepUntil(ready, 1500));
         Key(c, 0, KeyCode::Escape);
         ASSERT_TRUE(c.hud(0).SuicideButton->activeSelf());
         ASSERT_TRUE(Tap(c, 0, "HUD/BottomMenu/Suicide"));
         c.Step(5);
         EXPECT_EQ(c.With(0, [] { return gx_GameManager::Shared().SuicideCount; }), n);
-        EXPECT_EQ(c.client(0).InRoom() || c.client(0).State() == net::ClientState::Leaving, n < 3);
         if (n < 3) {
-            ASSERT_TRUE(
-                c.StepUntil([&] { return c.With(0, [] { return gx_GameManager::Shared().isAlive; }); }, 600));
+            EXPECT_EQ(c.With(1, [&] { return PlayerProperties::GetDeaths(c.client(1).FindPlayer(1)); }), n)
+                << "the player died";
         }
+        EXPECT_EQ(c.client(0).InRoom() || c.client(0).State() == net::ClientState::Leaving, n < 3);
     }
     EXPECT_TRUE(c.StepUntil([&] { return c.ActiveScene(0) == "MainMenu"; }, 600));
     EXPECT_EQ(c.LogCount(0, "OnLeftRoom (local)"), 1u);
@@ -401,6 +414,116 @@ TEST(RoomMenu, MaxPlayersLabel) {
         EXPECT_EQ(driver.CanUse(kJoinFFA), ffa);
         EXPECT_EQ(driver.CanUse(kJoinDelta), !ffa);
     }
+}
+
+// A stand-in bot manager with a statistics table the test fills.
+class FakeBots : public Component, public IBotStatistics {
+  public:
+    std::vector<BotsStats> table;
+    bool BotsActive() const override { return true; }
+    const std::vector<BotsStats>& BotsStatistics() const override { return table; }
+};
+
+// Bot rows come from the bot manager's table on the first pass; their figures follow it; a bot that enters
+// the table later gets no row; the bot manager removes a row by name.
+TEST(RoomMenu, BotRowsFromTheFirstPassOfTheTable) {
+    MatchCluster c(1);
+    ASSERT_TRUE(c.StartAll(RoomSetup{}));
+    gx_UIReferences& hud = c.hud(0);
+    FakeBots* bots = c.With(0, [&] {
+        auto* b = c.runtime(0).CreateGameObject("Bots")->AddComponent<FakeBots>();
+        BotStatistics::Register(*b);
+        return b;
+    });
+    bots->table = {{"Bot A", 1, 0, 10, Team::Delta}, {"Bot B", 0, 2, 20, Team::Recon}};
+    c.With(0, [&] { hud.UpdateScoreboard(); });
+    EXPECT_EQ(Rows(c, 0, hud.Team1Panel), (std::vector<std::string>{"Bot A 10"}));
+    EXPECT_EQ(Rows(c, 0, hud.Team2Panel), (std::vector<std::string>{"Bot B 20"}));
+    bots->table[0].Score = 40;
+    bots->table.push_back({"Bot C", 0, 0, 0, Team::Delta});
+    c.With(0, [&] { hud.UpdateScoreboard(); });
+    EXPECT_EQ(Rows(c, 0, hud.Team1Panel), (std::vector<std::string>{"Bot A 40"}));
+    c.With(0, [&] { hud.RemoveUIBot("Bot B"); });
+    c.Step();
+    EXPECT_EQ(Rows(c, 0, hud.Team2Panel), (std::vector<std::string>{}));
+    EXPECT_EQ(hud.cachePlayerScoreboard.size(), 1u);
+    for (const Ref<gx_PlayerScoreboardUI>& row : hud.cachePlayerScoreboard)
+        EXPECT_FALSE(row->KickButton->activeSelf()) << "no kick for a bot";
+}
+
+// The HUD's labels and notices: left notices upper-cased under their panel and gone after 7 s (a medical kit
+// posts its health), the idle warning with two decimals, the spawn protection while it lasts.
+TEST(RoomMenu, LabelsAndNotices) {
+    MatchCluster c(1);
+    ASSERT_TRUE(c.StartAll(RoomSetup{}));
+    gx_UIReferences& hud = c.hud(0);
+    c.With(0, [&] {
+        hud.AddLeftNotifier("+30 Kestrel AR Bullets");
+        gx_EventHandler::PickUpEvent(25);
+        hud.SetAFKCount(9.876f);
+        hud.OnSpawnCount(3);
+    });
+    c.Step();
+    std::vector<std::string> notices;
+    for (Transform* t : hud.LeftNotifierPanel->transform().children())
+        notices.push_back(t->gameObject().GetComponentInChildren<Text>(true)->text);
+    EXPECT_EQ(notices, (std::vector<std::string>{"+30 KESTREL AR BULLETS", "+25 HEALTH"}));
+    EXPECT_EQ(hud.AFKText->text, "You are AFK, you will be kicked in: 9.88");
+    EXPECT_TRUE(hud.AFKText->gameObject().activeSelf());
+    EXPECT_EQ(hud.SpawnProtectionText->text, "SPAWN PROTECTION DISABLE IN: <b>3</b>");
+    EXPECT_TRUE(hud.SpawnProtectionText->gameObject().activeSelf());
+    c.With(0, [&] { hud.OnSpawnCount(0); });
+    EXPECT_FALSE(hud.SpawnProtectionText->gameObject().activeSelf());
+    c.StepSeconds(7.1f);
+    EXPECT_EQ(hud.LeftNotifierPanel->transform().childCount(), 0);
+}
+
+// During play M opens the in-play class buttons and a class tap closes them; the new class waits for the
+// next spawn.
+TEST(RoomMenu, ClassKeyOpensTheInPlayClassButtons) {
+    MatchCluster c(1);
+    ASSERT_TRUE(c.StartAll(RoomSetup{}));
+    ASSERT_TRUE(Tap(c, 0, kJoinDelta));
+    c.Step(5);
+    gx_UIReferences& hud = c.hud(0);
+    ASSERT_FALSE(hud.ButtonsClassPlay->activeSelf());
+    Key(c, 0, KeyCode::M);
+    ASSERT_TRUE(hud.ButtonsClassPlay->activeSelf());
+    ASSERT_TRUE(Tap(c, 0, "HUD/ClassButtonsPlay/Recon"));
+    EXPECT_FALSE(hud.ButtonsClassPlay->activeSelf());
+    EXPECT_EQ(c.menu(0).PlayerClass, PlayerClass::Recon);
+    EXPECT_FALSE(c.menu(0).m_showbuttons);
+    Key(c, 0, KeyCode::M);
+    EXPECT_TRUE(hud.ButtonsClassPlay->activeSelf());
+    Key(c, 0, KeyCode::M);
+    EXPECT_FALSE(hud.ButtonsClassPlay->activeSelf());
+}
+
+// The settings panel stores each change at once and hands the look and gun their copies: a field of view of
+// 59.9 is 59 in the store and on the menu.
+TEST(RoomMenu, SettingsPanelAppliesAndStoresAtOnce) {
+    MatchCluster c(1);
+    ASSERT_TRUE(c.StartAll(RoomSetup{}));
+    c.With(0, [&] {
+        c.hud(0).OnGunFovChannge(59.9f);
+        c.hud(0).OnSensitivityChannge(7.5f);
+        c.menu(0).SetIMV(true);
+    });
+    EXPECT_EQ(c.menu(0).WeaponCameraFog, 59);
+    EXPECT_FLOAT_EQ(c.menu(0).m_sensitive, 7.5f);
+    c.With(0, [&] {
+        EXPECT_EQ(PlayerPrefs::GetInt(PropertiesKeys::WeaponFov, 0), 59);
+        EXPECT_FLOAT_EQ(PlayerPrefs::GetFloat(PropertiesKeys::Sensitivity, 0), 7.5f);
+        EXPECT_EQ(PlayerPrefs::GetInt(PropertiesKeys::InvertMouseVertical, 0), 1);
+    });
+    // The next set-up (a round reset, the next match) reads them back.
+    c.With(0, [&] {
+        c.menu(0).imv = false;
+        c.hud(0).ResetRound();
+    });
+    EXPECT_TRUE(c.menu(0).imv);
+    EXPECT_TRUE(c.hud(0).IMVToggle->isOn);
+    EXPECT_FLOAT_EQ(c.hud(0).FovSlider->value, 59.0f);
 }
 
 }  // namespace
