@@ -234,6 +234,13 @@ void gx_RoomMenu::JoinTeam(int id) {
 
 void gx_RoomMenu::AutoTeam() {
     gx_UIReferences* hud = UIReferences.get();
+    if (isPlaying && !AlredyAuto) {
+        // Joined by hand before the delay ran out: nothing is left to choose, so the waiting panel goes
+        // (it stayed over the play view for the rest of the round otherwise).
+        AlredyAuto = true;
+        if (hud != nullptr && hud->AutoTeamUI) hud->AutoTeamUI->SetActive(false);
+        return;
+    }
     if (!CanSpawn || isPlaying || AlredyAuto) {
         if (hud != nullptr) hud->AutoTeam(true);
         return;

@@ -114,6 +114,21 @@ TEST(RoomMenu, AutomaticTeamInEveryRoundOfARoundMatch) {
     }
 }
 
+// A player who joins by hand in an automatic-team room before the choice is made is not placed again, and
+// the waiting panel goes.
+TEST(RoomMenu, AManualJoinBeforeTheAutomaticChoiceEndsIt) {
+    RoomSetup setup;
+    setup.autoTeam = true;
+    MatchCluster c(1);
+    ASSERT_TRUE(c.StartAll(setup));
+    ASSERT_TRUE(c.hud(0).AutoTeamUI->activeSelf());
+    c.With(0, [&] { c.hud(0).JoinTeam(2); });
+    c.StepSeconds(4.0f);
+    EXPECT_EQ(TeamOf(c, 0, 0), "Recon");
+    EXPECT_FALSE(c.hud(0).AutoTeamUI->activeSelf());
+    EXPECT_TRUE(c.menu(0).AlredyAuto);
+}
+
 // The change-team button is offered after the first join and after the first and second change; not after
 // the third change (the fourth join).
 TEST(RoomMenu, ChangeTeamIsOfferedAfterTheFirstThreeJoinsOnly) {
