@@ -73,8 +73,9 @@ class MatchCluster {
     void LoadMap(int i, const std::string& map = "Harbor");
     // Enter + LoadMap for clients [0, n), letting each settle before the next.
     bool StartAll(const RoomSetup& setup, int n = -1);
+    // As the HUD's join buttons do: the menu's panels close with the join.
     void JoinTeam(int i, int id) {
-        With(i, [&] { menu(i).JoinTeam(id); });
+        With(i, [&] { hud(i).JoinTeam(id); });
     }
 
     // A frozen client is not ticked while the clock runs on: a stalled or crashed device.
