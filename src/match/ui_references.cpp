@@ -157,6 +157,7 @@ void gx_UIReferences::OnEnable() {
     if (!GameManager) GameManager = gx_GameManager::Instance();
     StartScoreboardTimer(1.0f);
     SetUpUI();
+    CancelInvoke("CheckPing");
     if (MaxRoomPing >= 1) InvokeRepeating("CheckPing", 5.0f, 5.0f, [this] { CheckPing(); });
     gx_EventHandler::OnLocalPlayerSpawn().Add(this, [this] { Show(KillCamPanel, false); });
     gx_EventHandler::OnPickUp().Add(this,

@@ -331,6 +331,28 @@ TEST(RoomMenu, TheThirdSuicideLeavesTheRoom) {
     EXPECT_EQ(c.LogCount(0, "OnLeftRoom (local)"), 1u);
 }
 
+// Leaving asks first; staying closes the question; leaving fades to black and loads the main menu.
+TEST(RoomMenu, LeaveAsksThenFadesToTheMainMenu) {
+    MatchCluster c(1);
+    ASSERT_TRUE(c.StartAll(RoomSetup{}));
+    ASSERT_TRUE(Tap(c, 0, kJoinDelta));
+    c.Step(5);
+    Key(c, 0, KeyCode::Escape);
+    ASSERT_TRUE(Tap(c, 0, "HUD/BottomMenu/Leave"));
+    ASSERT_TRUE(c.hud(0).LeaveComfirmUI->activeSelf());
+    ASSERT_TRUE(Tap(c, 0, "HUD/LeaveConfirm/No"));
+    EXPECT_FALSE(c.hud(0).LeaveComfirmUI->activeSelf());
+    EXPECT_TRUE(c.client(0).InRoom());
+    ASSERT_TRUE(Tap(c, 0, "HUD/BottomMenu/Leave"));
+    ASSERT_TRUE(Tap(c, 0, "HUD/LeaveConfirm/Yes"));
+    EXPECT_TRUE(c.hud(0).BlackScreen->activeSelf());
+    ASSERT_TRUE(c.StepUntil([&] { return !c.client(0).InRoom(); }, 100));
+    c.Step(10);
+    EXPECT_GT(c.hud(0).FinalFadeAlpha->alpha, 0.0f);  // fading to black
+    EXPECT_TRUE(c.StepUntil([&] { return c.ActiveScene(0) == "MainMenu"; }, 200));
+    EXPECT_EQ(c.LogCount(0, "OnLeftRoom (local)"), 1u);
+}
+
 // Ping at or above the room's limit shows the warning and leaves 11 s later, marked as a ping kick; below it
 // nothing happens, and a limit below 1 turns the check off.
 TEST(RoomMenu, PingAtTheLimitLeavesAfterElevenSeconds) {
