@@ -331,6 +331,29 @@ TEST(RoomMenu, TheThirdSuicideLeavesTheRoom) {
     EXPECT_EQ(c.LogCount(0, "OnLeftRoom (local)"), 1u);
 }
 
+// Free-for-all: one list of rows, the join button of the mode, and the leader label with the nickname's
+// markup escaped.
+TEST(RoomMenu, FreeForAllListsEveryoneTogetherAndEscapesTheLeader) {
+    RoomSetup setup;
+    setup.mode = "FFA";
+    MatchCluster c(2);
+    c.With(1, [&] { c.client(1).SetNickName("<b>Max"); });
+    ASSERT_TRUE(c.StartAll(setup));
+    ASSERT_TRUE(Tap(c, 0, kJoinFFA));
+    ASSERT_TRUE(Tap(c, 1, kJoinFFA));
+    c.With(1, [&] {
+        c.client(1).LocalPlayer().SetCustomProperties({{std::string(PropertiesKeys::KillsKey), 2}});
+    });
+    SetScore(c, 1, 20);
+    c.Step(10);
+    gx_UIReferences& hud = c.hud(0);
+    c.With(0, [&] { hud.UpdateScoreboard(); });
+    EXPECT_TRUE(hud.FFAScoreboardRoot->activeSelf());
+    EXPECT_FALSE(hud.TDMScoreboardsRoot->activeSelf());
+    EXPECT_EQ(Rows(c, 0, hud.TeamFFAPanel), (std::vector<std::string>{"&lt;b>Max 20", "player0 0"}));
+    EXPECT_EQ(hud.FFAScoreText->text, "PLAYER STAR:\n<size=14><color=black>&lt;b>Max</color></size>");
+}
+
 // Leaving asks first; staying closes the question; leaving fades to black and loads the main menu.
 TEST(RoomMenu, LeaveAsksThenFadesToTheMainMenu) {
     MatchCluster c(1);
