@@ -224,10 +224,10 @@ void gx_RoomMenu::JoinTeam(int id) {
     const std::string notice = Mode == GameMode::FFA ? std::string(gx_GameTexts::JoinedInMatch)
                                                      : Format("{0} {1}", gx_GameTexts::JoinIn, display);
     gx_EventHandler::KillEvent(LocalName(), "", notice, std::string(NameOf(team)), 777, 30);
-    Cursor::SetLockState(CursorLockMode::Locked);
-    isPlaying = true;
     // A spectator's join must spawn: the game manager refuses spawns during spectator flight.
     if (SpectatorMode) OnSpectator(false);
+    Cursor::SetLockState(CursorLockMode::Locked);
+    isPlaying = true;
     if (gx_UIReferences* hud = UIReferences.get()) hud->inTeam = true;
     if (gx_GameManager* manager = GM.get()) manager->SpawnPlayer(team);
 }
