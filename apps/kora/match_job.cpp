@@ -11,6 +11,7 @@
 #include "match/room_menu.h"
 #include "match/room_settings.h"
 #include "match/round_time.h"
+#include "match/ui_references.h"
 #include "platform/engine/string_format.h"
 #include "platform/net/network_client.h"
 #include "player/player_damage_manager.h"
@@ -159,8 +160,11 @@ void MatchJob::ChooseTeam() {
         case Tapped::NotYet:
             return;
         case Tapped::NoButton:
-            // No join buttons in this map's HUD yet: the call they make.
-            menu->JoinTeam(team);
+            // No join buttons in this map's HUD: the call they make.
+            if (gx_UIReferences* hud = gx_UIReferences::Instance())
+                hud->JoinTeam(team);
+            else
+                menu->JoinTeam(team);
             break;
         case Tapped::Tapped:
             break;

@@ -16,6 +16,19 @@ KORA_COMPONENT(gx_PlayerUIBank) {
     d.Field("PlayerStateIcon", &gx_PlayerUIBank::PlayerStateIcon);
     d.Field("DamageIndicator", &gx_PlayerUIBank::DamageIndicator);
     d.Field("KillZoneUI", &gx_PlayerUIBank::KillZoneUI);
+    d.Field("PlayerUICanvas", &gx_PlayerUIBank::PlayerUICanvas);
+    d.Field("TwoTeamsScoreboard", &gx_PlayerUIBank::TwoTeamsScoreboard);
+    d.Field("FFAScoreboard", &gx_PlayerUIBank::FFAScoreboard);
+    d.Field("PickUpUI", &gx_PlayerUIBank::PickUpUI);
+    d.Field("PickUpIconUI", &gx_PlayerUIBank::PickUpIconUI);
+    d.Field("MaxKillsUI", &gx_PlayerUIBank::MaxKillsUI);
+    d.Field("SpeakerIcon", &gx_PlayerUIBank::SpeakerIcon);
+    d.Field("Team1ScoreText", &gx_PlayerUIBank::Team1ScoreText);
+    d.Field("Team2ScoreText", &gx_PlayerUIBank::Team2ScoreText);
+    d.Field("FFAScoreText", &gx_PlayerUIBank::FFAScoreText);
+    d.Field("TimeText", &gx_PlayerUIBank::TimeText);
+    d.Field("PickUpText", &gx_PlayerUIBank::PickUpText);
+    d.Field("LoadoutUI", &gx_PlayerUIBank::LoadoutUI);
 }
 
 gx_PlayerUIBank* gx_PlayerUIBank::Instance() {

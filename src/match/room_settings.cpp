@@ -11,6 +11,7 @@
 #include "lobby/player_settings.h"
 #include "match/game_manager.h"
 #include "match/match_instance.h"
+#include "match/player_ui_bank.h"
 #include "match/room_menu.h"
 #include "match/round_time.h"
 #include "match/ui_references.h"
@@ -20,6 +21,7 @@
 #include "platform/media/audio_source.h"
 #include "platform/media/quality_settings.h"
 #include "platform/net/network_client.h"
+#include "platform/ui/rich_text.h"
 
 namespace kora {
 
@@ -88,6 +90,15 @@ void gx_RoomSettings::GetRoomInfo() {
         else if (m_GameMode == GameMode::CTF)
             manager->WaitForPlayers(2);
     }
+    if (gx_UIReferences* hud = UIReferences.get())
+        if (gx_PlayerUIBank* bank = hud->PlayerUI()) {
+            const bool twoTeams = m_GameMode == GameMode::TDM || m_GameMode == GameMode::CTF;
+            const bool ffa = m_GameMode == GameMode::FFA;
+            if (GameObject* bar = bank->TwoTeamsScoreboard.get()) bar->SetActive(twoTeams);
+            if (GameObject* bar = bank->FFAScoreboard.get()) bar->SetActive(ffa);
+            if (GameObject* label = bank->MaxKillsUI.get(); label != nullptr && !twoTeams && !ffa)
+                label->SetActive(false);
+        }
     const net::ValueTable& props = net::NetworkClient::Get().RoomProperties();
     if (gx_RoundTime* clock = TimeManager.get()) clock->m_RoundStyle = RoomRoundStyle(props);
     if (gx_RoomMenu* menu = RoomMenu.get())
@@ -111,8 +122,12 @@ void gx_RoomSettings::OnUpdate() {
     gx_UIReferences* hud = UIReferences.get();
     gx_RoomMenu* menu = RoomMenu.get();
     if (hud == nullptr || menu == nullptr) return;
-    if (Text* label = hud->FFAScoreText.get())
-        label->text = Format(gx_GameTexts::PlayerStart, menu->PlayerStar);
+    if (starShown_ && shownStar_ == menu->PlayerStar) return;
+    if (Text* label = hud->FFAScoreText.get()) {
+        label->text = Format(gx_GameTexts::PlayerStart, RichText::Escape(menu->PlayerStar));
+        shownStar_ = menu->PlayerStar;
+        starShown_ = true;
+    }
 }
 
 void gx_RoomSettings::OnRoomPropertiesUpdate(const net::ValueTable& changed) {

@@ -24,6 +24,7 @@
 #include "platform/net/network_client.h"
 #include "platform/net/rpc_registry.h"
 #include "platform/physics/character_controller.h"
+#include "platform/ui/ui_method_registry.h"
 #include "player/ai_mananger.h"
 #include "player/body_part_manager.h"
 #include "player/crosshair.h"
@@ -55,6 +56,8 @@ KORA_COMPONENT(gx_PlayerDamageManager) {
 KORA_RPC(gx_PlayerDamageManager, SyncDamage);
 KORA_RPC(gx_PlayerDamageManager, PickUpHealth);
 KORA_RPC(gx_PlayerDamageManager, RpcSyncHealth);
+// The in-room menu reaches the suicide by name: the match library sits below this one.
+KORA_UI_METHOD(gx_PlayerDamageManager, Suicide);
 
 namespace {
 

@@ -5,6 +5,7 @@
 
 #include "core/event_handler.h"
 #include "match/match_instance.h"
+#include "match/room_menu.h"
 #include "platform/engine/component_registry.h"
 #include "platform/engine/log.h"
 #include "platform/engine/runtime.h"
@@ -113,6 +114,8 @@ void gx_TouchHelper::OnKitClicked() {
 }
 void gx_TouchHelper::OnPauseClick() {
     Raise(OnPause());
+    // The room menu sits in the match library below this one, so the button reaches it directly.
+    if (gx_RoomMenu* menu = gx_RoomMenu::Instance()) menu->TogglePause();
 }
 
 void gx_TouchHelper::OnPushToTalkChange(bool active) {

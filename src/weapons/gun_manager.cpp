@@ -12,6 +12,7 @@
 #include "weapons/gun.h"
 #include "weapons/pick_gun_manager.h"
 #include "weapons/sync_weapon.h"
+#include "weapons/weapon_loadout_ui.h"
 
 namespace kora {
 
@@ -103,6 +104,7 @@ void gx_GunManager::Start() {
         if (gx_Gun* gun = Slot(i)) gun->Setup(true);
     for (const auto& r : AllGuns)
         if (gx_Gun* gun = r.get()) gun->gameObject().SetActive(false);
+    if (gx_WeaponLoadoutUI* strip = gx_WeaponLoadoutUI::Instance()) strip->SetInitLoadout(PlayerEquip);
     gx_Gun* current = Slot(m_Current);
     if (current != nullptr) current->gameObject().SetActive(true);
     CanSwich = true;
@@ -239,6 +241,7 @@ void gx_GunManager::StartSwitch(int from, gx_Gun* next, int newID) {
 Sequence gx_GunManager::ChangeGun(int IDfrom, Ref<gx_Gun> next, int newID) {
     CanSwich = false;
     HeadState = "SwichtGun";
+    if (gx_WeaponLoadoutUI* strip = gx_WeaponLoadoutUI::Instance()) strip->ChangeWeapon(newID);
     if (gx_Gun* from = Slot(IDfrom)) from->DisableWeapon(false);
     co_await WaitForSeconds(SwichTime);
     ActivateOnly(next.get());
@@ -284,6 +287,7 @@ void gx_GunManager::PickUpGun(const gx_OnPickUpInfo& e) {
     next->numberOfClips = e.Clips;
     next->bulletsLeft = e.Bullets;
     PlayerEquip[static_cast<size_t>(m_Current)] = next;
+    if (gx_WeaponLoadoutUI* strip = gx_WeaponLoadoutUI::Instance()) strip->ReplaceSlot(m_Current, next);
     StopSequence(switch_);
     switch_ = StartSequence(TakePickedUp(next, replace && currentId >= 0, currentId, std::move(info)));
 }

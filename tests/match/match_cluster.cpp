@@ -72,7 +72,7 @@ bool MatchCluster::Enter(int i, const RoomSetup& setup, const std::string& room)
     if (!StepUntil([&] { return c.IsConnectedAndReady(); })) return false;
     if (i == 0) {
         net::RoomOptions options;
-        options.MaxPlayers = 8;
+        options.MaxPlayers = setup.maxPlayers;
         options.CustomRoomProperties = {
             {std::string(PropertiesKeys::TimeRoomKey), setup.timeRoom},
             {std::string(PropertiesKeys::GameModeKey), setup.mode},
@@ -82,7 +82,7 @@ bool MatchCluster::Enter(int i, const RoomSetup& setup, const std::string& room)
             {std::string(PropertiesKeys::CustomSceneName), setup.map},
             {std::string(PropertiesKeys::RoomMaxKills), setup.maxKills},
             {std::string(PropertiesKeys::RoomFriendlyFire), false},
-            {std::string(PropertiesKeys::MaxPing), 0},
+            {std::string(PropertiesKeys::MaxPing), setup.maxPing},
             {std::string(PropertiesKeys::RoomPassworld), std::string()},
             {std::string(PropertiesKeys::WithBotsKey), false}};
         for (std::string_view key : PropertiesKeys::LobbyKeys)

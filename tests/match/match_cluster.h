@@ -34,6 +34,8 @@ struct RoomSetup {
     RoundStyle style = RoundStyle::OneMacht;
     bool autoTeam = false;
     std::string map = "Harbor";
+    int maxPing = 0;  // the room's ping limit in ms; below 1 no limit
+    int maxPlayers = 8;
 };
 
 class MatchCluster {
@@ -71,8 +73,9 @@ class MatchCluster {
     void LoadMap(int i, const std::string& map = "Harbor");
     // Enter + LoadMap for clients [0, n), letting each settle before the next.
     bool StartAll(const RoomSetup& setup, int n = -1);
+    // As the HUD's join buttons do: the menu's panels close with the join.
     void JoinTeam(int i, int id) {
-        With(i, [&] { menu(i).JoinTeam(id); });
+        With(i, [&] { hud(i).JoinTeam(id); });
     }
 
     // The loopback link's latency, jitter and loss from now on (loss touches only the unreliable channel).

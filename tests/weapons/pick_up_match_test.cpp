@@ -2,8 +2,12 @@
 // client, one pick-up has one taker, forged calls change nothing, and a death leaves the carried weapon.
 #include <gtest/gtest.h>
 
+#include "core/game_data.h"
+#include "match/player_ui_bank.h"
+#include "platform/engine/string_format.h"
 #include "platform/net/net_view.h"
 #include "player_cluster.h"
+#include "support/lobby_driver.h"
 #include "weapons/gun.h"
 #include "weapons/gun_manager.h"
 #include "weapons/gun_pick_up.h"
@@ -135,6 +139,58 @@ TEST(PickUpMatch, ADeathLeavesTheCarriedWeaponForAWhile) {
         EXPECT_EQ(dropped[0]->Info.Clips, reserve);
         EXPECT_TRUE(dropped[0]->AutoDestroy);
     }
+}
+
+// The prompt of a pick-up in focus shows on the HUD with the weapon's name; tapping it takes the weapon.
+TEST(PickUpMatch, ThePromptShowsTheWeaponAndATapTakesIt) {
+    PlayerCluster c({kDelta, kRecon});
+    ASSERT_TRUE(c.Play());
+    c.StepSeconds(gx_GunPickUp::kInertTime + 0.1f);
+    gx_PlayerUIBank* bank = c.With(0, [&] { return c.hud(0).PlayerUI(); });
+    ASSERT_NE(bank, nullptr);
+    EXPECT_FALSE(bank->PickUpUI->activeSelf());
+    c.With(0, [&] { GameObject::Find(kPlaced)->GetComponent<gx_GunPickUp>()->FocusThis(true); });
+    ASSERT_TRUE(bank->PickUpUI->activeSelf());
+    const std::string name = c.With(0, [] { return gx_GameData::Instance()->GetWeapon(3).Name; });
+    EXPECT_EQ(bank->PickUpText->text,
+              ToUpperInvariant("Press [E] for pick up <color=#70ABFF>" + name + "</color>"));
+    LobbyDriver driver(c.runtime(0));
+    ASSERT_TRUE(driver.Tap("HUD/PlayerUI/PickUp")) << driver.error();
+    c.StepSeconds(Guns(c, 0)->PickUpTime + 0.5f);
+    EXPECT_EQ(Guns(c, 0)->GetCurrentGunID(), 3);
+    EXPECT_FALSE(bank->PickUpUI->activeSelf());
+}
+
+// The weapon a death leaves goes by itself after 15 s, on every client.
+TEST(PickUpMatch, ADeathDropGoesAfterFifteenSeconds) {
+    PlayerCluster c({kDelta, kRecon});
+    ASSERT_TRUE(c.Play());
+    c.Hit(1, 0, 500);
+    c.Step(10);
+    ASSERT_EQ(c.Deaths(0), 1);
+    c.StepSeconds(14.0f);
+    for (int i = 0; i < c.size(); ++i)
+        EXPECT_EQ(PickUpsOf(c, i, 0).size(), 1u) << "client " << i << ": still there before 15 s";
+    c.StepSeconds(1.5f);
+    for (int i = 0; i < c.size(); ++i)
+        EXPECT_EQ(PickUpsOf(c, i, 0).size(), 0u) << "client " << i << ": gone after 15 s";
+}
+
+// A player who joins after a pick-up was taken does not see it: the take is buffered for joiners.
+TEST(PickUpMatch, AJoinerDoesNotSeeATakenPickUp) {
+    PlayerCluster c({kDelta, kRecon, kRecon});
+    ASSERT_TRUE(c.Play(2));
+    c.StepSeconds(gx_GunPickUp::kInertTime + 0.1f);
+    Take(c, 0, kPlaced);
+    c.StepSeconds(3.0f);
+    ASSERT_FALSE(Exists(c, 1, kPlaced));
+    RoomSetup setup;
+    ASSERT_TRUE(c.Enter(2, setup));
+    c.LoadMap(2);
+    c.Step(30);
+    ASSERT_EQ(c.ActiveScene(2), "Harbor");
+    EXPECT_FALSE(Exists(c, 2, kPlaced));
+    EXPECT_TRUE(Exists(c, 2, "GunPickUp_Longreach")) << "the other placed pick-up stays";
 }
 
 }  // namespace
