@@ -142,9 +142,9 @@ Service::Peer* Service::FindPeer(PeerId id) {
 }
 
 Room* Service::RoomOf(const Peer& peer) {
-    if (peer.room.empty()) return nullptr;
-    auto it = rooms_.find(peer.room);
-    return it == rooms_.end() ? nullptr : &it->second;
+    if (peer.roomNumber == 0) return nullptr;
+    auto it = roomsByNumber_.find(peer.roomNumber);
+    return it == roomsByNumber_.end() ? nullptr : it->second;
 }
 
 void Service::Tick() {
@@ -238,6 +238,13 @@ void Service::OnReceived(PeerId id, Channel channel, std::span<const uint8_t> by
     RateLimiter& bucket = channel == Channel::Unreliable ? peer->stream : peer->reliable;
     if (!bucket.Take(now)) {
         Drop(id, DisconnectCause::RateLimited, "more messages than the rate limit allows");
+        return;
+    }
+    if (Relay(*peer, channel, bytes)) {
+        const uint8_t code = scan_.code() < stats_.messagesIn.size() ? scan_.code() : 0;
+        ++stats_.messagesIn[code];
+        stats_.bytesIn[code] += bytes.size();
+        peer->lastActivity = now;
         return;
     }
     auto decoded = DecodeMessage(bytes, options_.limits);
@@ -497,6 +504,8 @@ void Service::OnCreateRoom(Peer& peer, Request& req) {
 
     Room& room = rooms_[name];
     room.name = name;
+    room.number = nextRoomKey_++;
+    roomsByNumber_[room.number] = &room;
     room.appVersion = peer.appVersion;
     room.maxPlayers = maxPlayers;
     room.open = open;
@@ -582,6 +591,7 @@ void Service::Join(Peer& peer, Room& room, uint8_t op) {
         Respond(peer, op, ReturnCode::NotAllowed, "room state too large to join");
         if (room.actors.empty()) {
             const std::string name = room.name;
+            roomsByNumber_.erase(room.number);
             rooms_.erase(name);
         }
         return;
@@ -589,6 +599,7 @@ void Service::Join(Peer& peer, Room& room, uint8_t op) {
     actor.number = room.nextActor++;
     room.actors.push_back(actor);
     peer.room = room.name;
+    peer.roomNumber = room.number;
     peer.actor = actor.number;
     peer.inLobby = false;
     if (room.master == 0) room.master = actor.number;
@@ -639,6 +650,7 @@ void Service::Leave(Peer& peer) {
     Room* roomPtr = RoomOf(peer);
     const int32_t actor = peer.actor;
     peer.room.clear();
+    peer.roomNumber = 0;
     peer.actor = 0;
     if (!roomPtr) return;
     Room& room = *roomPtr;
@@ -650,6 +662,7 @@ void Service::Leave(Peer& peer) {
     if (room.actors.empty()) {
         if (room.wasListed) unlisted_.emplace_back(room.appVersion, room.name);
         Log(LogLevel::Info, "room " + room.name + " closed");
+        roomsByNumber_.erase(room.number);
         rooms_.erase(room.name);
         return;
     }
@@ -1061,20 +1074,29 @@ bool Service::Encode(const Message& message) {
 
 void Service::SendTo(PeerId id, Channel channel, const Message& message) {
     if (!Encode(message)) return;
-    transport_.Send(id, channel, buffer_);
+    SendBytes(id, channel, message.code, buffer_);
+}
+
+void Service::SendBytes(PeerId id, Channel channel, uint8_t code, std::span<const uint8_t> bytes) {
+    transport_.Send(id, channel, bytes);
     ++stats_.messagesRelayed;
-    CountOut(message.code, buffer_.size(), 1);
+    CountOut(code, bytes.size(), 1);
 }
 
 void Service::Broadcast(const Room& room, Channel channel, const Message& message, int32_t except) {
     if (!Encode(message)) return;
+    BroadcastBytes(room, channel, message.code, buffer_, except);
+}
+
+void Service::BroadcastBytes(const Room& room, Channel channel, uint8_t code, std::span<const uint8_t> bytes,
+                             int32_t except) {
     recipients_.clear();
     for (const auto& a : room.actors)
         if (a.number != except) recipients_.push_back(a.peer);
-    transport_.SendToMany(recipients_, channel, buffer_);
+    transport_.SendToMany(recipients_, channel, bytes);
     const size_t copies = recipients_.size();
     stats_.messagesRelayed += copies;
-    CountOut(message.code, buffer_.size(), copies);
+    CountOut(code, bytes.size(), copies);
 }
 
 void Service::SendToActor(const Room& room, int32_t actor, Channel channel, const Message& message) {
