@@ -1,5 +1,7 @@
 #include "platform/net/enet_transport.h"
 
+#include "platform/net/enet_pool.h"
+
 #include <enet/enet.h>
 #include <poll.h>
 
@@ -21,7 +23,7 @@ constexpr int kBatchesPerPoll = 4;
 // enet_initialize only sets up the socket layer on POSIX; pairing it per host keeps ENet's own reference
 // count.
 struct EnetLibrary {
-    EnetLibrary() { ok = enet_initialize() == 0; }
+    EnetLibrary() { ok = InitialiseEnetWithPool(); }
     ~EnetLibrary() {
         if (ok) enet_deinitialize();
     }
@@ -203,6 +205,12 @@ class EnetServer final : public ServerTransport {
         Servicing scope(this);
         enet_host_flush(host_);
     }
+    void Recycle(std::vector<TransportEvent>& events) override {
+        for (auto& ev : events)
+            if (ev.bytes.capacity() > 0 && ev.bytes.capacity() <= kSpareBytes &&
+                spare_.size() < kSpareBuffers)
+                spare_.push_back(std::move(ev.bytes));
+    }
     uint64_t BytesSent() const override { return host_->totalSentData; }
     uint64_t BytesReceived() const override { return host_->totalReceivedData; }
     std::vector<int> Handles() const override { return {static_cast<int>(host_->socket)}; }
@@ -244,6 +252,10 @@ class EnetServer final : public ServerTransport {
                     t.type = TransportEvent::Type::Received;
                     t.peer = box->id;
                     t.channel = static_cast<Channel>(ev.channelID);
+                    if (!spare_.empty()) {
+                        t.bytes = std::move(spare_.back());
+                        spare_.pop_back();
+                    }
                     t.bytes.assign(ev.packet->data, ev.packet->data + ev.packet->dataLength);
                     events.push_back(std::move(t));
                 }
@@ -362,6 +374,10 @@ class EnetServer final : public ServerTransport {
     PeerId nextId_ = 1;
     std::unordered_map<PeerId, PeerBox*> peers_;
     std::vector<TransportEvent> pending_;
+    // Byte buffers of handled events, refilled by the next reads; large ones are not kept.
+    static constexpr size_t kSpareBuffers = 8192;
+    static constexpr size_t kSpareBytes = 2048;
+    std::vector<std::vector<uint8_t>> spare_;
     std::unordered_map<enet_uint32, size_t> halfOpen_;  // source address -> unfinished handshakes
     size_t halfOpenTotal_ = 0;
     std::vector<std::chrono::steady_clock::time_point> openingSince_;  // per slot: handshake first seen

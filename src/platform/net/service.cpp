@@ -178,6 +178,8 @@ void Service::Tick() {
                 break;
         }
     }
+    transport_.Recycle(events_);
+    events_.clear();
     SweepPeers(Now());
     SendLobbyUpdates();
     transport_.Flush();
