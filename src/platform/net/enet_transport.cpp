@@ -4,6 +4,7 @@
 
 #include <enet/enet.h>
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <cerrno>
 #include <chrono>
@@ -93,18 +94,20 @@ class EnetServer final : public ServerTransport {
         address.port = o.port;
         // A few spare slots so the service itself can answer MaxCcuReached instead of a silent refusal.
         const size_t slots = o.maxPeers + 16;
-        if (slots > ENET_PROTOCOL_MAXIMUM_PEER_ID) {
+        if (o.maxPeers > kMaxPeersPerHost) {
             error = "cannot serve " + std::to_string(o.maxPeers) + " peers on one UDP host (at most " +
-                    std::to_string(ENET_PROTOCOL_MAXIMUM_PEER_ID - 16) + ")";
+                    std::to_string(kMaxPeersPerHost) + ")";
             return false;
         }
         errno = 0;
-        host_ = enet_host_create(&address, slots, kChannels, 0, 0);
+        host_ = enet_host_create(o.sharePort ? nullptr : &address, slots, kChannels, 0, 0);
         if (!host_) {
             error = "cannot bind UDP " + o.bind + ":" + std::to_string(o.port) + ": " +
                     (errno != 0 ? std::strerror(errno) : "out of memory");
             return false;
         }
+        if (o.sharePort && !BindShared(address, error)) return false;
+        nextId_ = o.firstPeerId;
         enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, o.receiveBufferBytes);
         // Nothing the service accepts is larger than a message; bigger packets are dropped unassembled.
         host_->maximumPacketSize = 128 * 1024;
@@ -126,6 +129,26 @@ class EnetServer final : public ServerTransport {
     }
 
     uint16_t Port() const { return host_ ? host_->address.port : 0; }
+
+    // Replaces the unbound socket ENet made with one bound to the shared port, set up as ENet sets its own.
+    bool BindShared(const ENetAddress& address, std::string& error) {
+        const ENetSocket socket = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+        const int on = 1;
+        errno = 0;
+        if (socket == ENET_SOCKET_NULL || setsockopt(socket, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on) != 0 ||
+            enet_socket_bind(socket, &address) != 0) {
+            error = "cannot bind UDP " + options_.bind + ":" + std::to_string(options_.port) + ": " +
+                    (errno != 0 ? std::strerror(errno) : "no socket");
+            if (socket != ENET_SOCKET_NULL) enet_socket_destroy(socket);
+            return false;
+        }
+        enet_socket_set_option(socket, ENET_SOCKOPT_NONBLOCK, 1);
+        enet_socket_set_option(socket, ENET_SOCKOPT_SNDBUF, ENET_HOST_SEND_BUFFER_SIZE);
+        enet_socket_destroy(host_->socket);
+        host_->socket = socket;
+        if (enet_socket_get_address(socket, &host_->address) < 0) host_->address = address;
+        return true;
+    }
     const EnetServerStats& Counters() const { return stats_; }
 
     void Poll(std::vector<TransportEvent>& events) override {
@@ -235,7 +258,8 @@ class EnetServer final : public ServerTransport {
         switch (ev.type) {
             case ENET_EVENT_TYPE_CONNECT: {
                 auto* fresh = new PeerBox;
-                fresh->id = nextId_++;
+                fresh->id = nextId_;
+                nextId_ += options_.peerIdStride;
                 fresh->peer = ev.peer;
                 ev.peer->data = fresh;
                 enet_peer_timeout(ev.peer, 32, 5000, 15000);

@@ -1,0 +1,73 @@
+#pragma once
+// The server's workers: one thread, ENet host and UDP socket each, all on the one listening port (the
+// kernel keeps every client address on one socket), around the one service. A worker reads and writes its
+// own socket, runs ENet's protocol for its peers and delivers what the service queued for them without the
+// lock; it takes the lock only to hand its events to the service. See docs/server.md for why.
+
+#include <poll.h>
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "metrics.h"
+#include "platform/net/enet_transport.h"
+#include "platform/net/service.h"
+#include "shared_transport.h"
+
+namespace kora::server {
+
+struct WorkerGroupOptions {
+    net::EnetServerOptions transport;  // maxPeers: the whole server's
+    size_t threads = 1;
+    net::ServiceOptions service;
+    net::LogSink log;
+};
+
+class WorkerGroup {
+  public:
+    WorkerGroup() = default;
+    WorkerGroup(const WorkerGroup&) = delete;
+    WorkerGroup& operator=(const WorkerGroup&) = delete;
+    ~WorkerGroup();
+
+    // Binds every worker's socket; false with the cause in error.
+    bool Open(const WorkerGroupOptions& options, std::string& error);
+    void Start();
+    // Stops and joins the workers; the figures stay readable. Peers are told when the group is destroyed.
+    void Stop();
+    uint16_t port() const { return port_; }
+    size_t threads() const { return workers_.size(); }
+    // The figures of the service, the hosts and the workers' loops.
+    void Snapshot(MetricsInput& into);
+    size_t PeerCount() const { return peers_.load(std::memory_order_relaxed); }
+
+    // Peers a server of `threads` workers can hold: hosts are sized with room for the kernel's uneven
+    // spread of clients over the sockets.
+    static size_t MaxPeersFor(size_t threads);
+
+  private:
+    struct Worker {
+        std::unique_ptr<net::ServerTransport> host;
+        int wake = -1;  // eventfd: another worker queued sends for this one, or the group stops
+        std::thread thread;
+        double busySeconds = 0.0;  // under the lock
+        net::EnetServerStats counters;
+    };
+    void Run(size_t index);
+    static void Wake(int fd);
+
+    std::vector<Worker> workers_;
+    std::unique_ptr<SharedTransport> shared_;
+    std::unique_ptr<net::Service> service_;
+    std::mutex mutex_;
+    std::atomic<bool> stop_{false};
+    std::atomic<size_t> peers_{0};
+    TickTimes ticks_;  // under the lock
+    uint16_t port_ = 0;
+};
+
+}  // namespace kora::server
