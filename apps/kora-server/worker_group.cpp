@@ -46,6 +46,19 @@ bool ProbePort(const std::string& bind, uint16_t& port, std::string& error) {
     return true;
 }
 
+class ServiceRelay final : public Relay {
+  public:
+    ServiceRelay(net::ServerTransport& transport, const net::ServiceOptions& options, net::LogSink log)
+        : service_(transport, options, net::SteadyClock(), std::move(log)) {}
+    void Tick() override { service_.Tick(); }
+    size_t PeerCount() const override { return service_.PeerCount(); }
+    net::ServiceStats Stats() const override { return service_.Stats(); }
+    std::vector<size_t> RoomPlayerCounts() const override { return service_.RoomPlayerCounts(); }
+
+  private:
+    net::Service service_;
+};
+
 }  // namespace
 
 size_t WorkerGroup::MaxPeersFor(size_t threads) {
@@ -104,7 +117,8 @@ bool WorkerGroup::Open(const WorkerGroupOptions& options, std::string& error) {
     shared_ = std::make_unique<SharedTransport>(n);
     net::ServiceOptions service = options.service;
     service.maxPeers = total;
-    service_ = std::make_unique<net::Service>(*shared_, service, net::SteadyClock(), options.log);
+    service_ = options.relay ? options.relay(*shared_)
+                             : std::make_unique<ServiceRelay>(*shared_, service, options.log);
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <poll.h>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -20,11 +21,24 @@
 
 namespace kora::server {
 
+// What the workers drive: the room service, or for comparison a bare forwarder.
+class Relay {
+  public:
+    virtual ~Relay() = default;
+    // Handles what the transport's Poll gives and queues the answers.
+    virtual void Tick() = 0;
+    virtual size_t PeerCount() const = 0;
+    virtual net::ServiceStats Stats() const = 0;
+    virtual std::vector<size_t> RoomPlayerCounts() const = 0;
+};
+
 struct WorkerGroupOptions {
     net::EnetServerOptions transport;  // maxPeers: the whole server's
     size_t threads = 1;
     net::ServiceOptions service;
     net::LogSink log;
+    // Makes the relay on the workers' shared transport; empty: the room service.
+    std::function<std::unique_ptr<Relay>(net::ServerTransport&)> relay;
 };
 
 class WorkerGroup {
@@ -62,7 +76,7 @@ class WorkerGroup {
 
     std::vector<Worker> workers_;
     std::unique_ptr<SharedTransport> shared_;
-    std::unique_ptr<net::Service> service_;
+    std::unique_ptr<Relay> service_;
     std::mutex mutex_;
     std::atomic<bool> stop_{false};
     std::atomic<size_t> peers_{0};
