@@ -175,11 +175,11 @@ void WorkerGroup::Run(size_t index) {
         out.DeliverTo(*me.host);
         me.host->Flush();
         lastBusy = std::chrono::duration<double>(Steady::now() - start).count();
-        // ENet resends and pings from inside its service call, so with peers connected the loop wakes often
-        // enough for its timers; without peers only traffic and the stop matter.
+        // ENet resends and pings from inside its service call, so a worker with peers wakes often enough for
+        // their timers; one without them wakes for traffic, queued sends and the stop.
         for (auto& p : waitOn)
             p.revents = 0;
-        const int idleMs = PeerCount() > 0 ? 5 : 250;
+        const int idleMs = me.counters.connected > 0 ? 5 : 250;
         if (poll(waitOn.data(), waitOn.size(), idleMs) > 0 && (waitOn.back().revents & POLLIN)) {
             uint64_t count = 0;
             [[maybe_unused]] const ssize_t got = read(me.wake, &count, sizeof count);

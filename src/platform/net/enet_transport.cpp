@@ -149,7 +149,11 @@ class EnetServer final : public ServerTransport {
         if (enet_socket_get_address(socket, &host_->address) < 0) host_->address = address;
         return true;
     }
-    const EnetServerStats& Counters() const { return stats_; }
+    EnetServerStats Counters() const {
+        EnetServerStats s = stats_;
+        s.connected = peers_.size();
+        return s;
+    }
 
     void Poll(std::vector<TransportEvent>& events) override {
         Servicing scope(this);

@@ -38,6 +38,7 @@ struct EnetServerStats {
     uint64_t connectsIgnored = 0;     // connect requests over a half-open bound
     uint64_t handshakesTimedOut = 0;  // handshakes not finished in time
     uint64_t queueOverflows = 0;      // peers disconnected with SendQueueFull
+    size_t connected = 0;             // peers connected now
 };
 
 // Most peers one host can hold, the spare slots for refusing with MaxCcuReached left aside.

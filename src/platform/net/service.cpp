@@ -417,8 +417,19 @@ void Service::SendLobbyUpdates() {
         changes[version].push_back(Value(std::move(gone)));
     }
     unlisted_.clear();
-    for (auto& [name, room] : rooms_) {
-        if (!room.listDirty) continue;
+    // Only rooms whose listing changed, in name order; a tick does not walk every room.
+    relistRooms_.clear();
+    for (uint32_t number : relisted_) {
+        auto it = roomsByNumber_.find(number);
+        if (it != roomsByNumber_.end() && it->second->listDirty) relistRooms_.push_back(it->second);
+    }
+    relisted_.clear();
+    std::sort(relistRooms_.begin(), relistRooms_.end(),
+              [](const Room* a, const Room* b) { return a->name < b->name; });
+    relistRooms_.erase(std::unique(relistRooms_.begin(), relistRooms_.end()), relistRooms_.end());
+    for (Room* r : relistRooms_) {
+        Room& room = *r;
+        const std::string& name = room.name;
         room.listDirty = false;
         const bool listed = room.Listed();
         if (listed) {
@@ -508,6 +519,7 @@ void Service::OnCreateRoom(Peer& peer, Request& req) {
     room.name = name;
     room.number = nextRoomKey_++;
     roomsByNumber_[room.number] = &room;
+    Relist(room);
     room.appVersion = peer.appVersion;
     room.maxPlayers = maxPlayers;
     room.open = open;
@@ -521,6 +533,11 @@ void Service::OnCreateRoom(Peer& peer, Request& req) {
     if (!secret.empty()) room.secretHash = HashSecret(secretKey_, secret);
     Log(LogLevel::Info, "room " + name + " created by peer " + std::to_string(peer.id));
     Join(peer, room, op);
+}
+
+void Service::Relist(Room& room) {
+    room.listDirty = true;
+    relisted_.push_back(room.number);
 }
 
 bool Service::Full(const Room& room) const {
@@ -605,7 +622,7 @@ void Service::Join(Peer& peer, Room& room, uint8_t op) {
     peer.actor = actor.number;
     peer.inLobby = false;
     if (room.master == 0) room.master = actor.number;
-    room.listDirty = true;
+    Relist(room);
 
     ValueArray actors;
     for (const auto& a : room.actors)
@@ -659,7 +676,7 @@ void Service::Leave(Peer& peer) {
     room.actors.erase(std::remove_if(room.actors.begin(), room.actors.end(),
                                      [&](const RoomActor& a) { return a.number == actor; }),
                       room.actors.end());
-    room.listDirty = true;
+    Relist(room);
     Log(LogLevel::Info, "actor " + std::to_string(actor) + " left room " + room.name);
     if (room.actors.empty()) {
         if (room.wasListed) unlisted_.emplace_back(room.appVersion, room.name);
@@ -784,7 +801,7 @@ void Service::OnSetProperties(Peer& peer, Request& req) {
         if (open) room->open = *open;
         if (visible) room->visible = *visible;
         if (maxPlayers) room->maxPlayers = *maxPlayers;
-        room->listDirty = true;
+        Relist(*room);
     }
     Respond(peer, op, ReturnCode::Ok);
     Message changed = Event(EventCode::PropertiesChanged);

@@ -153,6 +153,8 @@ class Service {
     // Sends to the room's actors; `except` 0 sends to all.
     void Broadcast(const Room& room, Channel channel, const Message& message, int32_t except);
     void SendToActor(const Room& room, int32_t actor, Channel channel, const Message& message);
+    // Marks the room's listing for the lobby's next update.
+    void Relist(Room& room);
     void SendLobbyUpdates();
     ValueArray RoomListFor(const std::string& appVersion) const;
     // The entries as one or more messages that each fit the codec limits.
@@ -171,6 +173,8 @@ class Service {
     // The same rooms by number, for the relay path; entries point into rooms_ and go with them.
     std::unordered_map<uint32_t, Room*> roomsByNumber_;
     uint32_t nextRoomKey_ = 1;
+    std::vector<uint32_t> relisted_;  // rooms whose listing changed since the last update, by number
+    std::vector<Room*> relistRooms_;
     std::vector<std::pair<std::string, std::string>>
         unlisted_;  // (version, name) of removed rooms the lobby saw
     std::array<uint8_t, 32> secretKey_{};
