@@ -162,8 +162,11 @@ void WorkerGroup::Run(size_t index) {
             shared_->Begin(index, incoming, *me.host);
             service_->Tick();
             shared_->Take(index, out);
+            me.queued->store(false);
             const auto woken = shared_->Woken();
             wake.assign(woken.begin(), woken.end());
+            for (size_t w : wake)
+                workers_[w].queued->store(true);
             shared_->SetWireBytes(index, me.host->BytesSent(), me.host->BytesReceived());
             me.counters = net::EnetServerCounters(*me.host);
             peers_.store(service_->PeerCount(), std::memory_order_relaxed);
@@ -171,7 +174,7 @@ void WorkerGroup::Run(size_t index) {
             ticks_.Add(std::chrono::duration<double>(Steady::now() - tickStart).count());
         }
         for (size_t w : wake)
-            Wake(workers_[w].wake);
+            if (workers_[w].sleeping->load()) Wake(workers_[w].wake);
         out.DeliverTo(*me.host);
         me.host->Flush();
         lastBusy = std::chrono::duration<double>(Steady::now() - start).count();
@@ -180,10 +183,13 @@ void WorkerGroup::Run(size_t index) {
         for (auto& p : waitOn)
             p.revents = 0;
         const int idleMs = me.counters.connected > 0 ? 5 : 250;
-        if (poll(waitOn.data(), waitOn.size(), idleMs) > 0 && (waitOn.back().revents & POLLIN)) {
+        me.sleeping->store(true);
+        if (!me.queued->load() && poll(waitOn.data(), waitOn.size(), idleMs) > 0 &&
+            (waitOn.back().revents & POLLIN)) {
             uint64_t count = 0;
             [[maybe_unused]] const ssize_t got = read(me.wake, &count, sizeof count);
         }
+        me.sleeping->store(false);
     }
 }
 

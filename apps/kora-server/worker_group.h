@@ -69,6 +69,11 @@ class WorkerGroup {
         int wake = -1;  // eventfd: another worker queued sends for this one, or the group stops
         std::thread thread;
         double busySeconds = 0.0;  // under the lock
+        // Another worker queued sends for this one since it last took them; it is about to wait or waits.
+        // Together they let a busy worker go without wake-ups (no lost ones: both are sequentially
+        // consistent).
+        std::unique_ptr<std::atomic<bool>> queued = std::make_unique<std::atomic<bool>>(false);
+        std::unique_ptr<std::atomic<bool>> sleeping = std::make_unique<std::atomic<bool>>(false);
         net::EnetServerStats counters;
     };
     void Run(size_t index);
