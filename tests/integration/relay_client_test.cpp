@@ -28,6 +28,7 @@ class RelayClientTest : public ::testing::Test {
             server_ = std::make_unique<net::ServerProcess>();
             ASSERT_TRUE(server_->Start(KORA_SERVER_EXE, {"--threads", "2"})) << server_->error();
             o.server = "127.0.0.1:" + std::to_string(server_->port());
+            o.udpFrameSeconds = 0.02;
         }
         cluster_ = std::make_unique<Cluster>(clients, o);
         ASSERT_TRUE(cluster_->ConnectAll());
