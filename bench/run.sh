@@ -4,11 +4,10 @@ set -uo pipefail
 build=${1:-build/release}
 status=0
 for exe in $(find "$build/bench" -maxdepth 3 -type f -executable -name 'kora-bench-*' | sort); do
+  [ "$(basename "$exe")" = kora-bench-forwarder ] && continue  # the yardstick kora-bench-relay --raw starts
   echo "== $(basename "$exe")"
   case "$(basename "$exe")" in
-    kora-bench-relay) "$exe" --clients 100 --room-size 10 --seconds 10 || status=1
-                      "$exe" --clients 1000 --room-size 10 --seconds 10 || status=1
-                      "$exe" --clients 2000 --room-size 10 --seconds 10 || status=1 ;;
+    kora-bench-relay) "$exe" --clients 1000 2000 5000 10000 --room-size 10 --seconds 10 --raw || status=1 ;;
     *) "$exe" || status=1 ;;
   esac
 done

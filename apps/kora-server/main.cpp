@@ -11,12 +11,14 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "metrics.h"
 #include "metrics_server.h"
 #include "platform/net/enet_transport.h"
 #include "platform/net/service.h"
+#include "worker_group.h"
 
 namespace {
 
@@ -34,13 +36,6 @@ const char* LevelName(kora::net::LogLevel level) {
     return "?";
 }
 
-// How long the loop may sleep when nothing arrives: ENet resends and pings from inside its service call, so
-// with peers connected the loop wakes often enough for its timers; without peers only the stop signal
-// matters.
-int IdleWaitMs(const kora::net::Service& service) {
-    return service.PeerCount() > 0 ? 5 : 250;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -55,11 +50,14 @@ int main(int argc, char** argv) {
     size_t sendQueueKiB = 4096;
     size_t halfOpenPerAddress = 64;
     std::string metrics;
+    size_t threads = std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8);
     app.set_version_flag("--version", std::string("kora-server ") + KORA_VERSION);
     app.add_option("--bind", bind, "address to listen on");
     app.add_option("--port", port, "UDP port (0 picks a free one)");
     app.add_option("--max-peers", maxPeers, "peers beyond this are refused with MaxCcuReached")
-        ->check(CLI::Range(size_t{1}, size_t{4000}));
+        ->check(CLI::Range(size_t{1}, size_t{20000}));
+    app.add_option("--threads", threads, "worker threads, each with its own UDP socket on the one port")
+        ->check(CLI::Range(size_t{1}, size_t{64}));
     app.add_option("--app-id", appId, "refuse clients with another application id");
     app.add_option("--idle-timeout", idleTimeout, "seconds a greeted peer may send nothing")
         ->check(CLI::Range(1.0, 3600.0));
@@ -94,34 +92,29 @@ int main(int argc, char** argv) {
     }
 
     std::string error;
-    kora::net::EnetServerOptions transportOptions;
-    transportOptions.bind = bind;
-    transportOptions.port = port;
-    transportOptions.maxPeers = maxPeers;
-    transportOptions.maxQueuedBytes = sendQueueKiB * 1024;
-    transportOptions.maxHalfOpenPerAddress = halfOpenPerAddress;
-    transportOptions.log = log;
-    auto transport = kora::net::CreateEnetServer(transportOptions, error);
-    if (!transport) {
+    kora::server::WorkerGroupOptions groupOptions;
+    groupOptions.transport.bind = bind;
+    groupOptions.transport.port = port;
+    groupOptions.transport.maxPeers = maxPeers;
+    groupOptions.transport.maxQueuedBytes = sendQueueKiB * 1024;
+    groupOptions.transport.maxHalfOpenPerAddress = halfOpenPerAddress;
+    groupOptions.transport.log = log;
+    groupOptions.threads = threads;
+    groupOptions.service.appId = appId;
+    groupOptions.service.idleTimeout = idleTimeout;
+    groupOptions.log = log;
+    kora::server::WorkerGroup group;
+    if (!group.Open(groupOptions, error)) {
         std::fprintf(stderr, "kora-server: %s\n", error.c_str());
         return 1;
     }
-    kora::net::ServiceOptions options;
-    options.appId = appId;
-    options.maxPeers = maxPeers;
-    options.idleTimeout = idleTimeout;
-    kora::net::Service service(*transport, options, kora::net::SteadyClock(), log);
     std::unique_ptr<kora::server::MetricsServer> metricsServer;
     kora::server::MetricsInput figures;
     figures.maxPeers = maxPeers;
     figures.startTime =
         std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     auto publish = [&] {
-        figures.service = service.Stats();
-        figures.roomPlayers = service.RoomPlayerCounts();
-        figures.transport = kora::net::EnetServerCounters(*transport);
-        figures.wireBytesSent = transport->BytesSent();
-        figures.wireBytesReceived = transport->BytesReceived();
+        group.Snapshot(figures);
         metricsServer->Publish(kora::server::RenderMetrics(figures), figures.service.peers < maxPeers);
     };
     if (!metrics.empty()) {
@@ -134,38 +127,27 @@ int main(int argc, char** argv) {
         std::printf("kora-server metrics on http://%s:%d/metrics\n", metricsServer->host().c_str(),
                     metricsServer->port());
     }
-    std::printf("kora-server listening on %s:%u\n", bind.c_str(), kora::net::EnetServerPort(*transport));
+    std::printf("kora-server listening on %s:%u\n", bind.c_str(), group.port());
     std::fflush(stdout);
+    group.Start();
 
-    std::vector<pollfd> waitOn;
-    for (int fd : transport->Handles())
-        waitOn.push_back(pollfd{fd, POLLIN, 0});
-    waitOn.push_back(pollfd{signals, POLLIN, 0});
+    // The workers serve the peers; this thread waits for a stop signal and renders the figures a few times
+    // a second (scrapes come every few seconds, rendering walks every room).
+    pollfd waitOn{signals, POLLIN, 0};
     int signal = 0;
-    using Steady = std::chrono::steady_clock;
-    auto nextPublish = Steady::now();
     while (signal == 0) {
-        const auto tickStart = Steady::now();
-        service.Tick();
-        if (metricsServer) {
-            const auto tickEnd = Steady::now();
-            figures.ticks.Add(std::chrono::duration<double>(tickEnd - tickStart).count());
-            // A few snapshots a second: scrapes come every few seconds, rendering walks every room.
-            if (tickEnd >= nextPublish) {
-                nextPublish = tickEnd + std::chrono::milliseconds(200);
-                publish();
-            }
-        }
-        for (auto& p : waitOn)
-            p.revents = 0;
-        if (poll(waitOn.data(), waitOn.size(), IdleWaitMs(service)) > 0 && (waitOn.back().revents & POLLIN)) {
+        waitOn.revents = 0;
+        if (poll(&waitOn, 1, metricsServer ? 200 : 1000) > 0 && (waitOn.revents & POLLIN)) {
             signalfd_siginfo info{};
             if (read(signals, &info, sizeof info) == sizeof info) signal = static_cast<int>(info.ssi_signo);
         }
+        if (metricsServer) publish();
     }
+    group.Stop();
     close(signals);
-    const auto stats = service.Stats();
-    const auto transportStats = kora::net::EnetServerCounters(*transport);
+    group.Snapshot(figures);
+    const auto& stats = figures.service;
+    const auto& transportStats = figures.transport;
     std::printf(
         "kora-server stopped (%s): peers %zu, rooms %zu, messages received %llu, messages relayed %llu, "
         "peers dropped %llu, writes refused %llu, cache refused %llu, handshakes reset %llu, connects "

@@ -147,7 +147,8 @@ std::string RenderMetrics(const MetricsInput& in) {
     w.Sample("kora_tick_seconds_count", static_cast<double>(in.ticks.count));
     w.Header("kora_worker_busy_seconds_total", "counter",
              "Time each worker spent handling traffic; its rate is the worker's load.");
-    w.Sample("kora_worker_busy_seconds_total", in.ticks.sum, "worker=\"0\"");
+    for (size_t i = 0; i < in.workerBusy.size(); ++i)
+        w.Sample("kora_worker_busy_seconds_total", in.workerBusy[i], "worker=\"" + std::to_string(i) + "\"");
     return w.out;
 }
 

@@ -29,6 +29,7 @@ struct MetricsInput {
     size_t maxPeers = 0;
     double startTime = 0.0;  // Unix seconds
     TickTimes ticks;
+    std::vector<double> workerBusy;  // seconds each worker's loop was busy
 };
 
 std::string RenderMetrics(const MetricsInput& in);

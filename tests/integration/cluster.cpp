@@ -61,7 +61,7 @@ Cluster::~Cluster() {
 void Cluster::Step(int frames) {
     for (int f = 0; f < frames; ++f) {
         if (options_.udp)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::duration<double>(options_.udpFrameSeconds));
         else
             now_ += options_.dt;
         if (udpService_) udpService_->Tick();

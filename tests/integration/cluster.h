@@ -22,6 +22,9 @@ class Cluster {
         std::string server;  // "host:port" of a running kora-server (udp); empty: a service in this process
         net::LinkConditions link;  // loopback only
         float dt = 1.0f / 60.0f;
+        // Real time a frame lasts on UDP; scenarios written for a virtual clock count frames, and over a real
+        // server a loaded machine needs the frames long enough for a round trip.
+        double udpFrameSeconds = 0.001;
         net::ServiceOptions service;
     };
     explicit Cluster(int clients, Options options);

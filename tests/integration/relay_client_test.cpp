@@ -4,6 +4,7 @@
 
 #include "../net/raw_client.h"
 #include "cluster.h"
+#include "platform/net/server_process.h"
 #include "platform/net/transform_view.h"
 
 namespace kora::test {
@@ -21,7 +22,14 @@ std::vector<std::string> Calls1(Cluster& cl, int view) {
 
 class RelayClientTest : public ::testing::Test {
   protected:
+    virtual bool OnTwoWorkers() const { return false; }
     void Start(int clients, Cluster::Options o = {}) {
+        if (OnTwoWorkers()) {
+            server_ = std::make_unique<net::ServerProcess>();
+            ASSERT_TRUE(server_->Start(KORA_SERVER_EXE, {"--threads", "2"})) << server_->error();
+            o.server = "127.0.0.1:" + std::to_string(server_->port());
+            o.udpFrameSeconds = 0.02;
+        }
         cluster_ = std::make_unique<Cluster>(clients, o);
         ASSERT_TRUE(cluster_->ConnectAll());
         ASSERT_TRUE(cluster_->Gather("match"));
@@ -36,10 +44,26 @@ class RelayClientTest : public ::testing::Test {
     void Call(int i, const std::string& method, RpcTarget target, int damage = 1) {
         c().With(i, [&](net::NetworkClient& n) { n.FindView(kMatchView)->RPC(method, target, damage); });
     }
+    void TearDown() override {
+        cluster_.reset();
+        if (server_) {
+            EXPECT_EQ(server_->Stop(), 0);
+        }
+    }
+    std::unique_ptr<net::ServerProcess> server_;
     std::unique_ptr<Cluster> cluster_;
 };
 
-TEST_F(RelayClientTest, CallsReachTheirTargets) {
+// Scenarios that need nothing of the service's insides run against the service embedded in this process and
+// against a kora-server of two workers (its clients land on both), and must pass alike.
+enum class Served { Embedded, TwoWorkers };
+
+class ServedRelayClientTest : public RelayClientTest, public ::testing::WithParamInterface<Served> {
+  protected:
+    bool OnTwoWorkers() const override { return GetParam() == Served::TwoWorkers; }
+};
+
+TEST_P(ServedRelayClientTest, CallsReachTheirTargets) {
     Start(3);
     const std::string me = std::to_string(c().client(1).LocalActorNr());
     struct Case {
@@ -77,7 +101,7 @@ TEST_F(RelayClientTest, CallsReachTheirTargets) {
     EXPECT_EQ(Calls(2), std::vector<std::string>{"Hit:3:" + me});
 }
 
-TEST_F(RelayClientTest, AllRunsTheSendersCopyInsideTheCall) {
+TEST_P(ServedRelayClientTest, AllRunsTheSendersCopyInsideTheCall) {
     Start(2);
     c().With(0, [&](net::NetworkClient& n) {
         n.FindView(kMatchView)->RPC("Mark", RpcTarget::All, "now");
@@ -88,7 +112,7 @@ TEST_F(RelayClientTest, AllRunsTheSendersCopyInsideTheCall) {
     EXPECT_EQ(Calls(1), std::vector<std::string>{"Mark:now"});
 }
 
-TEST_F(RelayClientTest, ViaServerRunsEveryCopyInTheServicesOrder) {
+TEST_P(ServedRelayClientTest, ViaServerRunsEveryCopyInTheServicesOrder) {
     Cluster::Options o;
     o.link.latency = 0.03;
     Start(3, o);
@@ -148,7 +172,7 @@ TEST_F(RelayClientTest, JoinerTellsReplayedCallsAndTheObjectsAge) {
               cl.With(1, [](net::NetworkClient& n) { return n.Time(); }) - 0.5);
 }
 
-TEST_F(RelayClientTest, EveryDeclaringComponentOfTheObjectRuns) {
+TEST_P(ServedRelayClientTest, EveryDeclaringComponentOfTheObjectRuns) {
     Start(2);
     Call(0, "Hit", RpcTarget::Others, 4);
     c().Step(3);
@@ -156,7 +180,7 @@ TEST_F(RelayClientTest, EveryDeclaringComponentOfTheObjectRuns) {
     EXPECT_EQ(c().ViewComponent<SecondHandler>(1, kMatchView)->calls, std::vector<std::string>{"Second:4"});
 }
 
-TEST_F(RelayClientTest, WrongArgumentsAndUnknownMethodsAreLoggedAndDropped) {
+TEST_P(ServedRelayClientTest, WrongArgumentsAndUnknownMethodsAreLoggedAndDropped) {
     Start(2);
     c().With(0, [&](net::NetworkClient& n) {
         net::NetView* v = n.FindView(kMatchView);
@@ -254,7 +278,7 @@ TEST_F(RelayClientTest, CleanupRemovesALeaversObjectsForEveryoneAndLaterJoiners)
     EXPECT_TRUE(c().service().FindRoom("match")->cache.empty());
 }
 
-TEST_F(RelayClientTest, DestroyRemovesTheObjectEverywhere) {
+TEST_P(ServedRelayClientTest, DestroyRemovesTheObjectEverywhere) {
     Start(2);
     int32_t view = 0;
     c().With(0, [&](net::NetworkClient& n) {
@@ -271,7 +295,7 @@ TEST_F(RelayClientTest, DestroyRemovesTheObjectEverywhere) {
     EXPECT_EQ(c().client(1).FindView(view), nullptr);
 }
 
-TEST_F(RelayClientTest, PausedQueueDeliversTheBacklogInOrderOnResume) {
+TEST_P(ServedRelayClientTest, PausedQueueDeliversTheBacklogInOrderOnResume) {
     Start(2);
     c().With(1, [](net::NetworkClient& n) { n.SetMessageQueueRunning(false); });
     c().With(0, [&](net::NetworkClient& n) {
@@ -342,6 +366,11 @@ TEST_F(RelayClientTest, SmoothedCopyTrailsButFollows) {
 
 namespace kora::test {
 namespace {
+
+INSTANTIATE_TEST_SUITE_P(Served, ServedRelayClientTest,
+                         ::testing::Values(Served::Embedded, Served::TwoWorkers), [](const auto& info) {
+                             return info.param == Served::Embedded ? "Embedded" : "TwoWorkers";
+                         });
 
 TEST(SceneCallTest, CallsToSceneViewsWaitForTheSceneOnce) {
     Cluster c(2);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "service_fixture.h"
 
 namespace kora::net::test {
@@ -192,6 +194,73 @@ TEST_F(RelayTest, StreamsComeOnlyFromTheViewsOwner) {
     for (const auto& m : got)
         EXPECT_EQ(*m.Get<int32_t>(Key(Param::Sender)), a_->actor);
     EXPECT_EQ(b_->All(EventCode::Stream).size(), 2u);
+}
+
+TEST_F(RelayTest, RelayedEventsCarryTheirOwnParametersOnlyWhicheverPathTheyTake) {
+    // The relay path forwards what it received; a table too large for it sends the same operation through
+    // the full decoder. Both must relay the same parameters, stamped by the service, whatever else came.
+    const int32_t view = a_->actor * 1000 + 1;
+    a_->Send(OpCode::Instantiate, Spawn("Player", {view}));
+    Step();
+    ValueTable large;
+    for (int i = 0; i < 40; ++i)
+        large["k" + std::to_string(i)] = Value(i);
+    for (const Value& payload :
+         {Value(ValueArray{Value(1.5f), Value("x")}), Value(ValueArray{Value(large)})}) {
+        for (auto* c : {a_, b_, c_})
+            c->inbox.clear();
+        auto dressed = [&](Message m) {
+            m.Set(Key(Param::Sender), Value(99));
+            m.Set(Key(Param::ServerTime), Value(-1.0));
+            m.Set(Key(Param::Cached), Value(true));
+            m.Set(Key(Param::Template), Value("junk"));
+            return m;
+        };
+        a_->Send(OpCode::Stream, dressed(Params({{Param::ViewId, Value(view)}, {Param::Data, payload}})),
+                 Channel::Unreliable);
+        a_->Send(OpCode::Rpc, dressed(Params({{Param::ViewId, Value(view)},
+                                              {Param::Method, Value("M")},
+                                              {Param::Target, Value(static_cast<uint8_t>(RpcTarget::Others))},
+                                              {Param::Args, payload}})));
+        a_->Send(OpCode::RaiseEvent,
+                 dressed(Params({{Param::EventCode, Value(uint8_t{7})}, {Param::Data, payload}})));
+        Step();
+        const double time = now_ - 0.01;  // the tick that relayed them
+        auto stamped = [&](EventCode code, std::initializer_list<std::pair<Param, Value>> items) {
+            Message m(Code(code));
+            m.Set(Key(Param::Sender), Value(a_->actor));
+            for (const auto& [k, v] : items)
+                m.Set(Key(k), v);
+            return m;
+        };
+        const auto streams = b_->All(EventCode::Stream);
+        const auto calls = b_->All(EventCode::Rpc);
+        const auto events = b_->All(EventCode::CustomEvent);
+        ASSERT_EQ(streams.size(), 1u);
+        ASSERT_EQ(calls.size(), 1u);
+        ASSERT_EQ(events.size(), 1u);
+        for (const Message* m : {&streams[0], &calls[0], &events[0]})
+            EXPECT_NEAR(*m->Get<double>(Key(Param::ServerTime)), time, 0.011);
+        auto without = [](Message m) {
+            m.params.erase(std::remove_if(m.params.begin(), m.params.end(),
+                                          [](const auto& p) { return p.first == Key(Param::ServerTime); }),
+                           m.params.end());
+            return m;
+        };
+        auto same = [&](const Message& got, const Message& want) {
+            Message g = without(got);
+            EXPECT_EQ(g.params.size(), want.params.size());
+            for (const auto& [k, v] : want.params)
+                EXPECT_TRUE(g.Find(k) && *g.Find(k) == v) << "parameter " << static_cast<int>(k);
+        };
+        same(streams[0], stamped(EventCode::Stream, {{Param::ViewId, Value(view)}, {Param::Data, payload}}));
+        same(calls[0],
+             stamped(EventCode::Rpc,
+                     {{Param::ViewId, Value(view)}, {Param::Method, Value("M")}, {Param::Args, payload}}));
+        same(events[0], stamped(EventCode::CustomEvent,
+                                {{Param::EventCode, Value(uint8_t{7})}, {Param::Data, payload}}));
+        EXPECT_TRUE(a_->All(EventCode::Stream).empty());
+    }
 }
 
 }  // namespace

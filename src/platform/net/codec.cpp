@@ -19,7 +19,8 @@ struct ByteSink {
 
 using Packer = msgpack::packer<ByteSink>;
 
-// Well-formed UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
+}  // namespace
+
 bool ValidUtf8(const char* data, size_t size) {
     const auto* s = reinterpret_cast<const unsigned char*>(data);
     size_t i = 0;
@@ -52,6 +53,8 @@ bool ValidUtf8(const char* data, size_t size) {
     }
     return true;
 }
+
+namespace {
 
 void PackExt(Packer& pk, ExtType type, const void* data, size_t size) {
     pk.pack_ext(size, static_cast<int8_t>(type));

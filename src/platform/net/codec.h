@@ -30,6 +30,9 @@ struct Decoded {
     bool ok() const { return error.empty(); }
 };
 
+// Well-formed UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
+bool ValidUtf8(const char* data, size_t size);
+
 void EncodeValue(const Value& value, std::vector<uint8_t>& out);
 Decoded<Value> DecodeValue(std::span<const uint8_t> bytes, const CodecLimits& limits = {});
 

@@ -1,7 +1,10 @@
 #include "platform/net/enet_transport.h"
 
+#include "platform/net/enet_pool.h"
+
 #include <enet/enet.h>
 #include <poll.h>
+#include <sys/socket.h>
 
 #include <cerrno>
 #include <chrono>
@@ -21,7 +24,7 @@ constexpr int kBatchesPerPoll = 4;
 // enet_initialize only sets up the socket layer on POSIX; pairing it per host keeps ENet's own reference
 // count.
 struct EnetLibrary {
-    EnetLibrary() { ok = enet_initialize() == 0; }
+    EnetLibrary() { ok = InitialiseEnetWithPool(); }
     ~EnetLibrary() {
         if (ok) enet_deinitialize();
     }
@@ -91,18 +94,20 @@ class EnetServer final : public ServerTransport {
         address.port = o.port;
         // A few spare slots so the service itself can answer MaxCcuReached instead of a silent refusal.
         const size_t slots = o.maxPeers + 16;
-        if (slots > ENET_PROTOCOL_MAXIMUM_PEER_ID) {
+        if (o.maxPeers > kMaxPeersPerHost) {
             error = "cannot serve " + std::to_string(o.maxPeers) + " peers on one UDP host (at most " +
-                    std::to_string(ENET_PROTOCOL_MAXIMUM_PEER_ID - 16) + ")";
+                    std::to_string(kMaxPeersPerHost) + ")";
             return false;
         }
         errno = 0;
-        host_ = enet_host_create(&address, slots, kChannels, 0, 0);
+        host_ = enet_host_create(o.sharePort ? nullptr : &address, slots, kChannels, 0, 0);
         if (!host_) {
             error = "cannot bind UDP " + o.bind + ":" + std::to_string(o.port) + ": " +
                     (errno != 0 ? std::strerror(errno) : "out of memory");
             return false;
         }
+        if (o.sharePort && !BindShared(address, error)) return false;
+        nextId_ = o.firstPeerId;
         enet_socket_set_option(host_->socket, ENET_SOCKOPT_RCVBUF, o.receiveBufferBytes);
         // Nothing the service accepts is larger than a message; bigger packets are dropped unassembled.
         host_->maximumPacketSize = 128 * 1024;
@@ -124,7 +129,31 @@ class EnetServer final : public ServerTransport {
     }
 
     uint16_t Port() const { return host_ ? host_->address.port : 0; }
-    const EnetServerStats& Counters() const { return stats_; }
+
+    // Replaces the unbound socket ENet made with one bound to the shared port, set up as ENet sets its own.
+    bool BindShared(const ENetAddress& address, std::string& error) {
+        const ENetSocket socket = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+        const int on = 1;
+        errno = 0;
+        if (socket == ENET_SOCKET_NULL || setsockopt(socket, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on) != 0 ||
+            enet_socket_bind(socket, &address) != 0) {
+            error = "cannot bind UDP " + options_.bind + ":" + std::to_string(options_.port) + ": " +
+                    (errno != 0 ? std::strerror(errno) : "no socket");
+            if (socket != ENET_SOCKET_NULL) enet_socket_destroy(socket);
+            return false;
+        }
+        enet_socket_set_option(socket, ENET_SOCKOPT_NONBLOCK, 1);
+        enet_socket_set_option(socket, ENET_SOCKOPT_SNDBUF, ENET_HOST_SEND_BUFFER_SIZE);
+        enet_socket_destroy(host_->socket);
+        host_->socket = socket;
+        if (enet_socket_get_address(socket, &host_->address) < 0) host_->address = address;
+        return true;
+    }
+    EnetServerStats Counters() const {
+        EnetServerStats s = stats_;
+        s.connected = peers_.size();
+        return s;
+    }
 
     void Poll(std::vector<TransportEvent>& events) override {
         Servicing scope(this);
@@ -203,6 +232,12 @@ class EnetServer final : public ServerTransport {
         Servicing scope(this);
         enet_host_flush(host_);
     }
+    void Recycle(std::vector<TransportEvent>& events) override {
+        for (auto& ev : events)
+            if (ev.bytes.capacity() > 0 && ev.bytes.capacity() <= kSpareBytes &&
+                spare_.size() < kSpareBuffers)
+                spare_.push_back(std::move(ev.bytes));
+    }
     uint64_t BytesSent() const override { return host_->totalSentData; }
     uint64_t BytesReceived() const override { return host_->totalReceivedData; }
     std::vector<int> Handles() const override { return {static_cast<int>(host_->socket)}; }
@@ -227,7 +262,8 @@ class EnetServer final : public ServerTransport {
         switch (ev.type) {
             case ENET_EVENT_TYPE_CONNECT: {
                 auto* fresh = new PeerBox;
-                fresh->id = nextId_++;
+                fresh->id = nextId_;
+                nextId_ += options_.peerIdStride;
                 fresh->peer = ev.peer;
                 ev.peer->data = fresh;
                 enet_peer_timeout(ev.peer, 32, 5000, 15000);
@@ -244,6 +280,10 @@ class EnetServer final : public ServerTransport {
                     t.type = TransportEvent::Type::Received;
                     t.peer = box->id;
                     t.channel = static_cast<Channel>(ev.channelID);
+                    if (!spare_.empty()) {
+                        t.bytes = std::move(spare_.back());
+                        spare_.pop_back();
+                    }
                     t.bytes.assign(ev.packet->data, ev.packet->data + ev.packet->dataLength);
                     events.push_back(std::move(t));
                 }
@@ -362,6 +402,10 @@ class EnetServer final : public ServerTransport {
     PeerId nextId_ = 1;
     std::unordered_map<PeerId, PeerBox*> peers_;
     std::vector<TransportEvent> pending_;
+    // Byte buffers of handled events, refilled by the next reads; large ones are not kept.
+    static constexpr size_t kSpareBuffers = 8192;
+    static constexpr size_t kSpareBytes = 2048;
+    std::vector<std::vector<uint8_t>> spare_;
     std::unordered_map<enet_uint32, size_t> halfOpen_;  // source address -> unfinished handshakes
     size_t halfOpenTotal_ = 0;
     std::vector<std::chrono::steady_clock::time_point> openingSince_;  // per slot: handshake first seen

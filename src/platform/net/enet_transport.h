@@ -24,6 +24,12 @@ struct EnetServerOptions {
     double halfOpenTimeout = 3.0;
     // Socket receive buffer; the kernel may cap it (net.core.rmem_max).
     int receiveBufferBytes = 8 * 1024 * 1024;
+    // Bind with SO_REUSEPORT so that several hosts of this process listen on one port; the kernel keeps
+    // each client address on one of them. The port must be free (or 0) for the first of the group.
+    bool sharePort = false;
+    // Peer ids this host hands out: first, first + stride, ... (hosts sharing a service use disjoint ids).
+    PeerId firstPeerId = 1;
+    PeerId peerIdStride = 1;
     LogSink log;  // what the transport refuses by itself, summed up at most once a second
 };
 
@@ -32,7 +38,11 @@ struct EnetServerStats {
     uint64_t connectsIgnored = 0;     // connect requests over a half-open bound
     uint64_t handshakesTimedOut = 0;  // handshakes not finished in time
     uint64_t queueOverflows = 0;      // peers disconnected with SendQueueFull
+    size_t connected = 0;             // peers connected now
 };
+
+// Most peers one host can hold, the spare slots for refusing with MaxCcuReached left aside.
+constexpr size_t kMaxPeersPerHost = 4095 - 16;
 
 // Null (with the reason in error) when the address cannot be bound.
 std::unique_ptr<ServerTransport> CreateEnetServer(const EnetServerOptions& options, std::string& error);

@@ -36,6 +36,7 @@ struct CachedEvent {
 
 struct Room {
     std::string name;
+    uint32_t number = 0;     // unique among the service's rooms, never reused
     std::string appVersion;  // peers of other versions neither see nor join the room
     int32_t maxPlayers = 0;  // 0: no limit
     bool open = true;

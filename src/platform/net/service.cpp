@@ -142,9 +142,9 @@ Service::Peer* Service::FindPeer(PeerId id) {
 }
 
 Room* Service::RoomOf(const Peer& peer) {
-    if (peer.room.empty()) return nullptr;
-    auto it = rooms_.find(peer.room);
-    return it == rooms_.end() ? nullptr : &it->second;
+    if (peer.roomNumber == 0) return nullptr;
+    auto it = roomsByNumber_.find(peer.roomNumber);
+    return it == roomsByNumber_.end() ? nullptr : it->second;
 }
 
 void Service::Tick() {
@@ -178,6 +178,8 @@ void Service::Tick() {
                 break;
         }
     }
+    transport_.Recycle(events_);
+    events_.clear();
     SweepPeers(Now());
     SendLobbyUpdates();
     transport_.Flush();
@@ -238,6 +240,13 @@ void Service::OnReceived(PeerId id, Channel channel, std::span<const uint8_t> by
     RateLimiter& bucket = channel == Channel::Unreliable ? peer->stream : peer->reliable;
     if (!bucket.Take(now)) {
         Drop(id, DisconnectCause::RateLimited, "more messages than the rate limit allows");
+        return;
+    }
+    if (Relay(*peer, channel, bytes)) {
+        const uint8_t code = scan_.code() < stats_.messagesIn.size() ? scan_.code() : 0;
+        ++stats_.messagesIn[code];
+        stats_.bytesIn[code] += bytes.size();
+        peer->lastActivity = now;
         return;
     }
     auto decoded = DecodeMessage(bytes, options_.limits);
@@ -408,8 +417,19 @@ void Service::SendLobbyUpdates() {
         changes[version].push_back(Value(std::move(gone)));
     }
     unlisted_.clear();
-    for (auto& [name, room] : rooms_) {
-        if (!room.listDirty) continue;
+    // Only rooms whose listing changed, in name order; a tick does not walk every room.
+    relistRooms_.clear();
+    for (uint32_t number : relisted_) {
+        auto it = roomsByNumber_.find(number);
+        if (it != roomsByNumber_.end() && it->second->listDirty) relistRooms_.push_back(it->second);
+    }
+    relisted_.clear();
+    std::sort(relistRooms_.begin(), relistRooms_.end(),
+              [](const Room* a, const Room* b) { return a->name < b->name; });
+    relistRooms_.erase(std::unique(relistRooms_.begin(), relistRooms_.end()), relistRooms_.end());
+    for (Room* r : relistRooms_) {
+        Room& room = *r;
+        const std::string& name = room.name;
         room.listDirty = false;
         const bool listed = room.Listed();
         if (listed) {
@@ -497,6 +517,9 @@ void Service::OnCreateRoom(Peer& peer, Request& req) {
 
     Room& room = rooms_[name];
     room.name = name;
+    room.number = nextRoomKey_++;
+    roomsByNumber_[room.number] = &room;
+    Relist(room);
     room.appVersion = peer.appVersion;
     room.maxPlayers = maxPlayers;
     room.open = open;
@@ -510,6 +533,11 @@ void Service::OnCreateRoom(Peer& peer, Request& req) {
     if (!secret.empty()) room.secretHash = HashSecret(secretKey_, secret);
     Log(LogLevel::Info, "room " + name + " created by peer " + std::to_string(peer.id));
     Join(peer, room, op);
+}
+
+void Service::Relist(Room& room) {
+    room.listDirty = true;
+    relisted_.push_back(room.number);
 }
 
 bool Service::Full(const Room& room) const {
@@ -582,6 +610,7 @@ void Service::Join(Peer& peer, Room& room, uint8_t op) {
         Respond(peer, op, ReturnCode::NotAllowed, "room state too large to join");
         if (room.actors.empty()) {
             const std::string name = room.name;
+            roomsByNumber_.erase(room.number);
             rooms_.erase(name);
         }
         return;
@@ -589,10 +618,11 @@ void Service::Join(Peer& peer, Room& room, uint8_t op) {
     actor.number = room.nextActor++;
     room.actors.push_back(actor);
     peer.room = room.name;
+    peer.roomNumber = room.number;
     peer.actor = actor.number;
     peer.inLobby = false;
     if (room.master == 0) room.master = actor.number;
-    room.listDirty = true;
+    Relist(room);
 
     ValueArray actors;
     for (const auto& a : room.actors)
@@ -639,17 +669,19 @@ void Service::Leave(Peer& peer) {
     Room* roomPtr = RoomOf(peer);
     const int32_t actor = peer.actor;
     peer.room.clear();
+    peer.roomNumber = 0;
     peer.actor = 0;
     if (!roomPtr) return;
     Room& room = *roomPtr;
     room.actors.erase(std::remove_if(room.actors.begin(), room.actors.end(),
                                      [&](const RoomActor& a) { return a.number == actor; }),
                       room.actors.end());
-    room.listDirty = true;
+    Relist(room);
     Log(LogLevel::Info, "actor " + std::to_string(actor) + " left room " + room.name);
     if (room.actors.empty()) {
         if (room.wasListed) unlisted_.emplace_back(room.appVersion, room.name);
         Log(LogLevel::Info, "room " + room.name + " closed");
+        roomsByNumber_.erase(room.number);
         rooms_.erase(room.name);
         return;
     }
@@ -769,7 +801,7 @@ void Service::OnSetProperties(Peer& peer, Request& req) {
         if (open) room->open = *open;
         if (visible) room->visible = *visible;
         if (maxPlayers) room->maxPlayers = *maxPlayers;
-        room->listDirty = true;
+        Relist(*room);
     }
     Respond(peer, op, ReturnCode::Ok);
     Message changed = Event(EventCode::PropertiesChanged);
@@ -1061,20 +1093,29 @@ bool Service::Encode(const Message& message) {
 
 void Service::SendTo(PeerId id, Channel channel, const Message& message) {
     if (!Encode(message)) return;
-    transport_.Send(id, channel, buffer_);
+    SendBytes(id, channel, message.code, buffer_);
+}
+
+void Service::SendBytes(PeerId id, Channel channel, uint8_t code, std::span<const uint8_t> bytes) {
+    transport_.Send(id, channel, bytes);
     ++stats_.messagesRelayed;
-    CountOut(message.code, buffer_.size(), 1);
+    CountOut(code, bytes.size(), 1);
 }
 
 void Service::Broadcast(const Room& room, Channel channel, const Message& message, int32_t except) {
     if (!Encode(message)) return;
+    BroadcastBytes(room, channel, message.code, buffer_, except);
+}
+
+void Service::BroadcastBytes(const Room& room, Channel channel, uint8_t code, std::span<const uint8_t> bytes,
+                             int32_t except) {
     recipients_.clear();
     for (const auto& a : room.actors)
         if (a.number != except) recipients_.push_back(a.peer);
-    transport_.SendToMany(recipients_, channel, buffer_);
+    transport_.SendToMany(recipients_, channel, bytes);
     const size_t copies = recipients_.size();
     stats_.messagesRelayed += copies;
-    CountOut(message.code, buffer_.size(), copies);
+    CountOut(code, bytes.size(), copies);
 }
 
 void Service::SendToActor(const Room& room, int32_t actor, Channel channel, const Message& message) {

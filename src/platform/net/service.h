@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/net/codec.h"
+#include "platform/net/message_scan.h"
 #include "platform/net/protocol.h"
 #include "platform/net/rate_limiter.h"
 #include "platform/net/room.h"
@@ -89,7 +90,8 @@ class Service {
         std::string nickName;
         std::string userId;
         bool inLobby = false;
-        std::string room;  // empty: not in a room
+        std::string room;         // empty: not in a room
+        uint32_t roomNumber = 0;  // the room's key on the relay path; 0: not in a room
         int32_t actor = 0;
         RateLimiter reliable;
         RateLimiter stream;
@@ -99,6 +101,17 @@ class Service {
     void OnConnected(PeerId id);
     void OnReceived(PeerId id, Channel channel, std::span<const uint8_t> bytes);
     void Handle(Peer& peer, Request& req);
+    // Streams, calls and events that are not cached: checked and routed from the scanned message and
+    // forwarded as received with the service's stamps. False leaves the message to the full decoder.
+    bool Relay(Peer& peer, Channel channel, std::span<const uint8_t> bytes);
+    bool RelayStream(Peer& peer, Room& room, Channel channel);
+    bool RelayRpc(Peer& peer, Room& room);
+    bool RelayEvent(Peer& peer, Room& room);
+    // Starts relay_ as the event `code` with `entries` parameters, the sender stamp first.
+    void BeginRelay(EventCode code, size_t entries, int32_t sender);
+    void AppendRaw(Param key, std::span<const uint8_t> raw);
+    // Adds ServerTime; false (and logged) when the result is over the message limit.
+    bool EndRelay();
     void Drop(PeerId id, DisconnectCause cause, const std::string& why);
 
     void OnHello(Peer& peer, Request& req);
@@ -133,10 +146,15 @@ class Service {
     // Encodes into buffer_; false (and logged) when the result is over the message limit.
     bool Encode(const Message& message);
     void SendTo(PeerId id, Channel channel, const Message& message);
+    void SendBytes(PeerId id, Channel channel, uint8_t code, std::span<const uint8_t> bytes);
+    void BroadcastBytes(const Room& room, Channel channel, uint8_t code, std::span<const uint8_t> bytes,
+                        int32_t except);
     void CountOut(uint8_t code, size_t bytes, size_t copies);
     // Sends to the room's actors; `except` 0 sends to all.
     void Broadcast(const Room& room, Channel channel, const Message& message, int32_t except);
     void SendToActor(const Room& room, int32_t actor, Channel channel, const Message& message);
+    // Marks the room's listing for the lobby's next update.
+    void Relist(Room& room);
     void SendLobbyUpdates();
     ValueArray RoomListFor(const std::string& appVersion) const;
     // The entries as one or more messages that each fit the codec limits.
@@ -152,6 +170,11 @@ class Service {
     LogSink log_;
     std::unordered_map<PeerId, Peer> peers_;
     std::map<std::string, Room> rooms_;
+    // The same rooms by number, for the relay path; entries point into rooms_ and go with them.
+    std::unordered_map<uint32_t, Room*> roomsByNumber_;
+    uint32_t nextRoomKey_ = 1;
+    std::vector<uint32_t> relisted_;  // rooms whose listing changed since the last update, by number
+    std::vector<Room*> relistRooms_;
     std::vector<std::pair<std::string, std::string>>
         unlisted_;  // (version, name) of removed rooms the lobby saw
     std::array<uint8_t, 32> secretKey_{};
@@ -159,6 +182,8 @@ class Service {
     std::vector<TransportEvent> events_;
     std::vector<uint8_t> buffer_;
     std::vector<uint8_t> scratch_;
+    MessageScan scan_;
+    std::vector<uint8_t> relay_;
     std::vector<PeerId> recipients_;
     double nextSweep_ = 0.0;
     ServiceStats stats_;

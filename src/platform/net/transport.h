@@ -66,6 +66,8 @@ class ServerTransport {
     // No Disconnected event follows for a peer the service dropped itself.
     virtual void Disconnect(PeerId peer, DisconnectCause cause) = 0;
     virtual void Flush() {}
+    // Takes back the byte buffers of handled events so later Polls fill them instead of allocating.
+    virtual void Recycle(std::vector<TransportEvent>& events) { (void)events; }
     virtual uint64_t BytesSent() const = 0;
     virtual uint64_t BytesReceived() const = 0;
     // Descriptors that become readable when traffic arrives, for a loop that waits instead of polling.
