@@ -40,6 +40,8 @@ struct KoraOptions {
     double netLatencyMs = 0, netJitterMs = 0, netLossPercent = 0;
     bool fight = false;   // headless players aim at the nearest enemy and fire
     bool wander = false;  // headless players walk the map with the stick
+    bool bots = false;    // the room is made with bots, which fill the free seats
+    int maxPlayers = 0;   // the room's player limit; 0: at least 6, and at least --clients
 };
 
 // What the catalogue offers the command line: modes (code and the catalogue's ModeName) and map names.

@@ -118,6 +118,8 @@ bool GameRun::AddClient(int i) {
     job->options.suicideAt = static_cast<float>(options_.suicideAt);
     job->options.fight = options_.fight;
     job->options.wander = options_.wander;
+    job->options.bots = options_.bots;
+    job->options.maxPlayers = options_.maxPlayers;
     jobs_.emplace_back(job);
     return true;
 }

@@ -1,5 +1,6 @@
 #include "match_job.h"
 
+#include "bots/ai_mananger.h"
 #include "core/game_data.h"
 #include "core/match_types.h"
 #include "core/player_properties.h"
@@ -93,7 +94,7 @@ void MatchJob::CreateOrJoin() {
     gx_GameData* data = gx_GameData::Instance();
     const SceneInfo* scene = FindScene(*data, options.map);
     net::RoomOptions room;
-    room.MaxPlayers = std::max(6, options.clients);
+    room.MaxPlayers = options.maxPlayers > 0 ? options.maxPlayers : std::max(6, options.clients);
     room.IsOpen = true;
     room.IsVisible = true;
     room.CleanupCacheOnLeave = true;
@@ -110,7 +111,7 @@ void MatchJob::CreateOrJoin() {
         {std::string(PropertiesKeys::RoomFriendlyFire), false},
         {std::string(PropertiesKeys::MaxPing), 0},
         {std::string(PropertiesKeys::RoomPassworld), std::string()},
-        {std::string(PropertiesKeys::WithBotsKey), false}};  // bots are not in this build
+        {std::string(PropertiesKeys::WithBotsKey), options.bots}};
     for (std::string_view key : PropertiesKeys::LobbyKeys)
         room.CustomRoomPropertiesForLobby.emplace_back(key);
     // The match's settings and its round reference are the master's to write; team scores stay open to
@@ -217,6 +218,10 @@ void MatchJob::ReadResult() {
                             PropertyValues::Int(t, PropertiesKeys::ScoreKey));
     }
     Debug::Log(Format("Standings seen by {0}: {1}", Client().NickName(), standings));
+    if (gx_AIMananger* bots = gx_AIMananger::Instance())
+        for (const auto& r : bots->BotsStatistics)
+            result_.bots.push_back(
+                {r->Name, PlayerProperties::GetTeamName(r->Team), r->Kills, r->Deaths, r->Score});
 }
 
 void MatchJob::Play() {

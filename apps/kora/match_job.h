@@ -34,6 +34,8 @@ struct MatchJobOptions {
     float suicideAt = -1;  // seconds after choosing a team when the player calls Suicide() once; < 0 never
     bool fight = false;    // play the fights through the touch controls (FightDriver)
     bool wander = false;   // walk the map with the stick (WanderDriver)
+    bool bots = false;     // the room is made with bots ("withbots")
+    int maxPlayers = 0;    // the room's player limit; 0: at least 6 and at least the job's players
 };
 
 // The result screen as it opened: the local player's figures and the match's outcome as the game decided it.
@@ -44,6 +46,11 @@ struct MatchResult {
     std::string winner;  // the room settings' winner name (the final panel's); empty or "No One": nobody
     int team1Score = 0, team2Score = 0;
     float walked = 0;  // metres the player's bodies covered over the ground
+    struct BotRow {
+        std::string name, team;
+        int kills = 0, deaths = 0, score = 0;
+    };
+    std::vector<BotRow> bots;  // the bot statistics this client holds, in table order
 };
 
 class MatchJob : public Component, public net::IConnectionCallbacks, public net::IMatchmakingCallbacks {

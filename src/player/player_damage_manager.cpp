@@ -10,6 +10,7 @@
 #include "core/object_pooling.h"
 #include "core/player_properties.h"
 #include "core/rpc_sender.h"
+#include "match/bot_roster.h"
 #include "match/game_manager.h"
 #include "match/player_ui_bank.h"
 #include "match/ui_references.h"
@@ -21,7 +22,6 @@
 #include "platform/net/network_client.h"
 #include "platform/net/rpc_registry.h"
 #include "platform/physics/character_controller.h"
-#include "player/ai_mananger.h"
 #include "player/body_part_manager.h"
 #include "player/crosshair.h"
 #include "player/damage_indicator.h"
@@ -344,6 +344,9 @@ void gx_PlayerDamageManager::Die(const std::string& killer, bool isHeadShot, Dam
         cause == DamageCause::Player || cause == DamageCause::Bot || cause == DamageCause::Explosion
             ? (data != nullptr ? data->GetWeapon(gunID).Name : std::string())
             : std::string(NameOf(cause));
+    // A bot's kill is credited once, by the master, which decides the bots; every copy sees this death.
+    if (cause == DamageCause::Bot && Client().IsMasterClient())
+        if (BotRoster* bots = BotRoster::Find()) bots->CreditBotKill(killer);
     if (mine) {
         Debug::Log(Format("{0} died: {1} [{2}]", LocalName(), killer, weapon));
         net::Player me = Client().LocalPlayer();
@@ -368,8 +371,11 @@ void gx_PlayerDamageManager::Die(const std::string& killer, bool isHeadShot, Dam
             gx_EventHandler::KillEvent(LocalName(), "", std::string(text), team, 5, 20);
         }
         if (cause == DamageCause::Bot) {
-            gx_EventHandler::KillEvent(killer, gameObject().name(), weapon, team, 5, 20);
-            if (gx_AIMananger* bots = gx_AIMananger::Instance()) bots->SetBotKill(killer);
+            // The line takes the killer's colour: the bot's team, not the victim's.
+            const BotRoster* bots = BotRoster::Find();
+            const auto botTeam = bots != nullptr ? bots->TeamOfBot(killer) : std::nullopt;
+            const std::string killerTeam = botTeam ? PlayerProperties::GetTeamName(*botTeam) : team;
+            gx_EventHandler::KillEvent(killer, gameObject().name(), weapon, killerTeam, 5, 20);
         }
         StartSequence(DestroyThis());
         return;

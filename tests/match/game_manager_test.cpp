@@ -68,7 +68,8 @@ TEST(GameManager, SpawnsFromTheTeamListWithItsTemplateOnEveryClient) {
             // The object exists on the other client, and the old one is gone everywhere.
             const int viewId = gm.LocalActor.ActorView->ViewID();
             EXPECT_NE(c.client(1).FindView(viewId), nullptr);
-            EXPECT_EQ(c.With(0, [] { return FindObjectsOfType<net::NetView>().size(); }), 2u);
+            // The map's two scene views (the match and the bot manager) and the one player.
+            EXPECT_EQ(c.With(0, [] { return FindObjectsOfType<net::NetView>().size(); }), 3u);
             EXPECT_EQ(gm.LocalPlayerTeam, k.team);
             EXPECT_EQ(TeamOf(c.client(1), c.client(0).LocalActorNr()), NameOf(k.team));
         }

@@ -68,7 +68,7 @@ bool MatchCluster::Enter(int i, const RoomSetup& setup, const std::string& room)
     if (!StepUntil([&] { return c.IsConnectedAndReady(); })) return false;
     if (i == 0) {
         net::RoomOptions options;
-        options.MaxPlayers = 8;
+        options.MaxPlayers = setup.maxPlayers;
         options.CustomRoomProperties = {
             {std::string(PropertiesKeys::TimeRoomKey), setup.timeRoom},
             {std::string(PropertiesKeys::GameModeKey), setup.mode},
@@ -80,7 +80,7 @@ bool MatchCluster::Enter(int i, const RoomSetup& setup, const std::string& room)
             {std::string(PropertiesKeys::RoomFriendlyFire), false},
             {std::string(PropertiesKeys::MaxPing), 0},
             {std::string(PropertiesKeys::RoomPassworld), std::string()},
-            {std::string(PropertiesKeys::WithBotsKey), false}};
+            {std::string(PropertiesKeys::WithBotsKey), setup.withBots}};
         for (std::string_view key : PropertiesKeys::LobbyKeys)
             options.CustomRoomPropertiesForLobby.emplace_back(key);
         With(i, [&] { c.CreateRoom(room, options); });

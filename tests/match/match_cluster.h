@@ -34,6 +34,8 @@ struct RoomSetup {
     RoundStyle style = RoundStyle::OneMacht;
     bool autoTeam = false;
     std::string map = "Harbor";
+    bool withBots = false;
+    int maxPlayers = 8;
 };
 
 class MatchCluster {
