@@ -101,9 +101,7 @@ void gx_AIMananger::OnEnable() {
                                                           OnNetworkPlayerPropertiesChanged(p, changed);
                                                       });
     gx_NetworkCallbacks::PlayerEnteredRoom().Add(this, [this](net::Player p) { OnPlayerEnter(p); });
-    gx_NetworkCallbacks::PlayerLeftRoom().Add(this, [this](net::Player) {
-        if (!tookOver_ && Client().IsMasterClient() && !masterAtStart_) TakeOverAsMaster();
-    });
+    Client().AddCallbackTarget(this);
     subscribed_ = true;
 }
 
@@ -130,6 +128,7 @@ void gx_AIMananger::Start() {
 void gx_AIMananger::OnDisable() {
     if (!subscribed_) return;
     gx_NetworkCallbacks::RemoveOwner(this);
+    Client().RemoveCallbackTarget(this);
     subscribed_ = false;
 }
 
@@ -422,6 +421,11 @@ void gx_AIMananger::OnNetworkPlayerPropertiesChanged(net::Player player, const n
         s.Bot.clear();
         return;
     }
+}
+
+void gx_AIMananger::OnMasterClientSwitched(net::Player newMaster) {
+    if (newMaster.ActorNumber() != Client().LocalActorNr() || tookOver_ || masterAtStart_) return;
+    TakeOverAsMaster();
 }
 
 void gx_AIMananger::TakeOverAsMaster() {

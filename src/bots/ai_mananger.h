@@ -18,6 +18,7 @@
 #include "core/multicast_event.h"
 #include "core/network_helper.h"
 #include "match/bot_roster.h"
+#include "platform/net/callbacks.h"
 #include "platform/net/message_info.h"
 #include "platform/net/value.h"
 
@@ -28,7 +29,7 @@ class gx_GameManager;
 class gx_RoomSettings;
 class Transform;
 
-class gx_AIMananger : public gx_NetworkHelper, public BotRoster {
+class gx_AIMananger : public gx_NetworkHelper, public BotRoster, public net::IInRoomCallbacks {
   public:
     using Record = std::shared_ptr<BotsStats>;
     using EEvent = MulticastEvent<std::vector<Record>>;
@@ -80,6 +81,7 @@ class gx_AIMananger : public gx_NetworkHelper, public BotRoster {
     void OnNetworkPlayerPropertiesChanged(net::Player player, const net::ValueTable& changed);
     // The new master rebuilds what only the master keeps, from the table and the players' teams.
     void TakeOverAsMaster();
+    void OnMasterClientSwitched(net::Player newMaster) override;
 
     // The snapshot text: "{Name},{Kills},{Deaths},{Score},{Team},{ViewID}|" per record, in table order.
     static std::string WriteSnapshot(const std::vector<Record>& table);
