@@ -9,6 +9,7 @@
 #include "core/event_handler.h"
 #include "core/player_properties.h"
 #include "platform/engine/engine.h"
+#include "player/player_damage_manager.h"
 
 namespace kora::test {
 namespace {
@@ -91,6 +92,80 @@ TEST(BotsMatch, ThreeClientsAgreeOnEveryBotAndEachKillCountsOnceInTheKillersColo
             << l.killer << " killed " << l.victim;
     }
     EXPECT_GT(botKills, 0);
+}
+
+TEST(BotsMatch, EachKillIsCreditedOnceWhoeverKills) {
+    MatchCluster c(3);
+    RoomSetup setup;
+    setup.withBots = true;
+    ASSERT_TRUE(c.StartAll(setup));
+    c.JoinTeam(1, 2);            // Recon
+    c.StepSeconds(6);            // past the spawn protection
+    c.clock(0).isFinish = true;  // no fights but the test's
+    c.Step(5);
+    std::vector<Line> feed;
+    c.With(1, [&] {
+        gx_EventHandler::OnKillFeed().Add([&](const std::string& kl, const std::string& kd,
+                                              const std::string&, const std::string& team, int, int) {
+            feed.push_back({kl, kd, team});
+        });
+    });
+    std::vector<gx_AIShooterAgent*> delta, recon;
+    for (gx_AIShooterAgent* b : Bots(c, 0))
+        if (Manager(c, 0).FindRecord(b->AIName())) (b->AITeam == Team::Delta ? delta : recon).push_back(b);
+    ASSERT_GE(delta.size(), 2u);
+    ASSERT_GE(recon.size(), 1u);
+    const std::string killer = delta[0]->AIName();
+    auto kills = [&](const std::string& name) {
+        std::vector<int> k;
+        for (int i = 0; i < 3; ++i)
+            k.push_back(Manager(c, i).FindRecord(name)->Kills);
+        return k;
+    };
+    auto deaths = [&](const std::string& name) {
+        std::vector<int> d;
+        for (int i = 0; i < 3; ++i)
+            d.push_back(Manager(c, i).FindRecord(name)->Deaths);
+        return d;
+    };
+
+    // A bot kills the Recon player: the master credits the bot once; the victim's line wears Delta.
+    c.With(0, [&] {
+        SceneActors* actor = c.gm(0).FindActor("player1");
+        ASSERT_NE(actor, nullptr);
+        DamageData e;
+        e.Damage = 500;
+        e.From = killer;
+        e.Cause = DamageCause::Bot;
+        actor->Actor->gameObject().GetComponent<gx_PlayerDamageManager>()->GetDamage(e);
+    });
+    c.Step(10);
+    EXPECT_EQ(kills(killer), (std::vector<int>{1, 1, 1}));
+    ASSERT_FALSE(feed.empty());
+    EXPECT_EQ(feed.back().killer, killer);
+    EXPECT_EQ(feed.back().team, "Delta");
+
+    // The player kills that bot from its own client: its kill, the bot's death, each once.
+    c.StepSeconds(6);  // respawned and past the protection again
+    const int ownView = c.With(1, [] { return gx_GameManager::Shared().m_view; });
+    c.With(1, [&] {
+        BotCopy(c, 1, ViewOf(*delta[0]))
+            ->AIHealth->DoDamage(100, "x", Vector3(), ownView, false, Team::Recon, false);
+    });
+    c.Step(10);
+    EXPECT_EQ(deaths(killer), (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(feed.back().killer, "player1");
+    EXPECT_EQ(feed.back().team, "Recon");
+    EXPECT_EQ(c.With(1, [&] { return PlayerProperties::GetKills(c.client(1).LocalPlayer()); }), 1);
+
+    // A Recon bot kills the other Delta bot on the master: one kill for it, one death for the victim.
+    const std::string hunter = recon[0]->AIName();
+    const int hunterView = ViewOf(*recon[0]);
+    c.With(0,
+           [&] { delta[1]->AIHealth->DoDamage(100, "x", Vector3(), hunterView, true, Team::Recon, false); });
+    c.Step(10);
+    EXPECT_EQ(kills(hunter), (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(deaths(delta[1]->AIName()), (std::vector<int>{1, 1, 1}));
 }
 
 TEST(BotsMatch, ABotAtTheKillLimitEndsAFreeForAllAndWinsIt) {
