@@ -106,10 +106,13 @@ void gx_AIShooterHealth::CancelRepetingDamage() {
 
 bool gx_AIShooterHealth::MayDamage(const net::MessageInfo& info, int attackerView, bool fromBot) const {
     if (!Client().InRoom()) return true;
-    // The master speaks for bots and for the map; a player only for hits of its own object.
-    if (RpcSender::SentByMaster(info)) return true;
-    if (fromBot)
-        return RpcSender::Refuse(info, "RpcDoDamage", "a bot's hit from a client that is not the master");
+    // The master speaks for bots and for the map (no attacker view); a player only for hits of its own
+    // object.
+    if (fromBot || attackerView <= 0) {
+        if (RpcSender::SentByMaster(info)) return true;
+        return RpcSender::Refuse(info, "RpcDoDamage",
+                                 "a bot's or the map's hit from a client that is not the master");
+    }
     const net::NetView* attacker = Client().FindView(attackerView);
     if (attacker == nullptr || !RpcSender::SentByOwner(info, *attacker))
         return RpcSender::Refuse(info, "RpcDoDamage", "the attacker view is not the sender's");

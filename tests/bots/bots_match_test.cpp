@@ -254,6 +254,10 @@ TEST(BotsMatch, CallsFromAClientThatIsNotTheMasterAreRefused) {
              b.RPC("RpcDoDamage", others, 50, std::string("x"), Vector3(), otherView, false, false);
          }},
         {"RpcDoDamage",
+         [&](net::NetView& b, net::NetView&) {  // as the map
+             b.RPC("RpcDoDamage", others, 50, std::string("[Burn]"), Vector3(), -1, false, false);
+         }},
+        {"RpcDoDamage",
          [&](net::NetView& b, net::NetView&) {  // a healing hit
              b.RPC("RpcDoDamage", others, -50, std::string("x"), Vector3(), ownView, false, false);
          }},
