@@ -168,6 +168,31 @@ TEST(BotsMatch, EachKillIsCreditedOnceWhoeverKills) {
     EXPECT_EQ(deaths(delta[1]->AIName()), (std::vector<int>{1, 1, 1}));
 }
 
+TEST(BotsMatch, EnemyListsHoldThePlayersOfTheOtherTeamAndTheEnemyBots) {
+    MatchCluster c(1);
+    RoomSetup setup;
+    setup.withBots = true;
+    ASSERT_TRUE(c.StartAll(setup));
+    c.JoinTeam(0, 1);  // Delta
+    c.StepSeconds(6);  // one refresh of the lists after the player spawned
+    c.clock(0).isFinish = true;
+    Transform* player =
+        c.With(0, [&] { return c.gm(0).OurPlayer ? &c.gm(0).OurPlayer->transform() : nullptr; });
+    ASSERT_NE(player, nullptr);
+    for (gx_AIShooterAgent* bot : Bots(c, 0)) {
+        c.With(0, [&] { bot->UpdateList(); });
+        bool hasPlayer = false;
+        for (const Ref<Transform>& t : bot->PlayersInRoom) {
+            hasPlayer |= t.get() == player;
+            auto* other = t.get() ? t->root().gameObject().GetComponent<gx_AIShooterAgent>() : nullptr;
+            if (other != nullptr) {
+                EXPECT_NE(other->AITeam, bot->AITeam) << bot->AIName();
+            }
+        }
+        EXPECT_EQ(hasPlayer, bot->AITeam == Team::Recon) << bot->AIName();
+    }
+}
+
 TEST(BotsMatch, ABotAtTheKillLimitEndsAFreeForAllAndWinsIt) {
     MatchCluster c(1);
     RoomSetup setup;
