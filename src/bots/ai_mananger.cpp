@@ -144,22 +144,31 @@ void gx_AIMananger::MakeSeats() {
 // --- spawning -------------------------------------------------------------------------------------------
 
 void gx_AIMananger::SpawnBot(gx_AIShooterAgent* agent, Team team) {
+    if (agent != nullptr) {
+        SpawnAs(&agent->AIName(), agent->AITeam);
+    } else {
+        SpawnAs(nullptr, team);
+    }
+}
+
+void gx_AIMananger::SpawnAs(const std::string* respawnName, Team team) {
     gx_GameManager* gm = GameManager.get();
     gx_GameData* data = gx_GameData::Instance();
     if (gm == nullptr || data == nullptr) return;
-    const Team botTeam = agent != nullptr ? agent->AITeam : team;
+    // A respawn keeps the bot's name and team; a new bot draws a name.
+    const std::string name = respawnName != nullptr ? *respawnName : std::string();
     Transform* point = gm->GetAnSpawnPoint();
     if (!isOneTeamMode()) {
-        if (agent != nullptr) {
-            if (botTeam == Team::None) Debug::LogError("This bot has not team");
-            if (!CheckPlayerSlot(*agent, botTeam)) {
-                RemoveRecord(agent->AIName());
+        if (respawnName != nullptr) {
+            if (team == Team::None) Debug::LogError("This bot has not team");
+            if (!CheckPlayerSlot(name, team)) {
+                RemoveRecord(name);
                 return;
             }
         }
-        if (Transform* teamPoint = gm->GetAnTeamSpawnPoint(botTeam, true)) point = teamPoint;
+        if (Transform* teamPoint = gm->GetAnTeamSpawnPoint(team, true)) point = teamPoint;
     }
-    const std::string& templ = botTeam == Team::Recon ? data->BotTeam2.name : data->BotTeam1.name;
+    const std::string& templ = team == Team::Recon ? data->BotTeam2.name : data->BotTeam1.name;
     const Vector3 position = point != nullptr ? point->position() : Vector3();
     const Quaternion rotation = point != nullptr ? point->rotation() : Quaternion::identity;
     GameObject* go = Client().InRoom() ? Client().InstantiateRoomObject(templ, position, rotation)
@@ -172,26 +181,25 @@ void gx_AIMananger::SpawnBot(gx_AIShooterAgent* agent, Team team) {
     }
     const net::NetView* view = go->GetComponent<net::NetView>();
     const int viewID = view != nullptr ? view->ViewID() : 0;
-    if (agent != nullptr) {
-        created->SetAIName(agent->AIName());
-        created->AITeam = agent->AITeam;
-        if (Record r = FindRecord(agent->AIName())) {
+    created->AITeam = team;
+    if (respawnName != nullptr) {
+        created->SetAIName(name);
+        if (Record r = FindRecord(name)) {
             r->ViewID = viewID;
             created->BotStat = r;
         }
-        Relay(agent->AIName(), viewID, kNewView);
-        Debug::Log("Bot " + agent->AIName() + " respawned");
+        Relay(name, viewID, kNewView);
+        Debug::Log("Bot " + name + " respawned");
     } else {
-        std::string name;
+        std::string drawn;
         if (!BotsNames.empty()) {
             const int index = Random::Range(0, static_cast<int>(BotsNames.size()));
-            name = BotsNames[static_cast<size_t>(index)];
+            drawn = BotsNames[static_cast<size_t>(index)];
             BotsNames.erase(BotsNames.begin() + index);
         }
-        created->SetAIName(name);
-        created->AITeam = team;
+        created->SetAIName(drawn);
         auto record = std::make_shared<BotsStats>();
-        record->Name = name;
+        record->Name = drawn;
         record->Team = team;
         record->ViewID = viewID;
         BotsStatistics.push_back(record);
@@ -461,6 +469,16 @@ void gx_AIMananger::TakeOverAsMaster() {
     }
     for (const auto& r : AllBots)
         if (gx_AIShooterAgent* agent = r.get()) agent->TakeOver();
+    // A bot that died long enough ago has no body left here: it comes back by its record.
+    for (const Record& r : BotsStatistics) {
+        net::NetView* view = Client().FindView(r->ViewID);
+        if (view != nullptr && !view->gameObject().destroyRequested()) continue;
+        const std::string name = r->Name;
+        const Team team = r->Team;
+        Invoke("SpawnPendingBot", delay, [this, name, team] {
+            if (FindRecord(name)) SpawnAs(&name, team);
+        });
+    }
 }
 
 // --- remote calls ---------------------------------------------------------------------------------------

@@ -101,6 +101,7 @@ class gx_AIMananger : public gx_NetworkHelper, public BotRoster, public net::IIn
     void SyncAllBotsStats(std::string snapshot, const net::MessageInfo& info);
 
   private:
+    void SpawnAs(const std::string* respawnName, Team team);
     void ApplyStat(const std::string& name, int value, uint8_t command);
     void Relay(const std::string& name, int value, uint8_t command);
     void RemoveRecord(std::string_view name);
