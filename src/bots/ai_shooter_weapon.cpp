@@ -279,6 +279,7 @@ Vector3 gx_AIShooterWeapon::LobVelocity(Vector3 from, Vector3 target, Vector3 g)
         return flat * kLaunchSpeed;
     }
     const float T = std::sqrt((b + std::sqrt(disc)) * 2 / g2);
+    if (!(T > 1e-4f)) return Vector3(0, 0.7f, 0) * kLaunchSpeed;  // the target is where the throw starts
     return d / T - g * (T / 2);
 }
 

@@ -44,6 +44,7 @@ void ExpectCopiesAgree(MatchCluster& c, int i) {
 }
 
 TEST(BotsMatch, ThreeClientsAgreeOnEveryBotAndEachKillCountsOnceInTheKillersColour) {
+    std::vector<Line> feed;  // outlives the cluster, whose teardown may still raise feed lines
     MatchCluster c(3, 0.02f, 0.03);
     RoomSetup setup;
     setup.withBots = true;
@@ -52,7 +53,6 @@ TEST(BotsMatch, ThreeClientsAgreeOnEveryBotAndEachKillCountsOnceInTheKillersColo
     c.JoinTeam(0, 1);
     c.JoinTeam(1, 2);
     c.JoinTeam(2, 1);
-    std::vector<Line> feed;
     c.With(0, [&] {
         gx_EventHandler::OnKillFeed().Add([&](const std::string& kl, const std::string& kd,
                                               const std::string&, const std::string& team, int, int) {
@@ -95,6 +95,7 @@ TEST(BotsMatch, ThreeClientsAgreeOnEveryBotAndEachKillCountsOnceInTheKillersColo
 }
 
 TEST(BotsMatch, EachKillIsCreditedOnceWhoeverKills) {
+    std::vector<Line> feed;  // outlives the cluster, whose teardown may still raise feed lines
     MatchCluster c(3);
     RoomSetup setup;
     setup.withBots = true;
@@ -103,7 +104,6 @@ TEST(BotsMatch, EachKillIsCreditedOnceWhoeverKills) {
     c.StepSeconds(6);            // past the spawn protection
     c.clock(0).isFinish = true;  // no fights but the test's
     c.Step(5);
-    std::vector<Line> feed;
     c.With(1, [&] {
         gx_EventHandler::OnKillFeed().Add([&](const std::string& kl, const std::string& kd,
                                               const std::string&, const std::string& team, int, int) {

@@ -49,12 +49,12 @@ TEST(BotManager, SeatsAndSpawnsFollowTheRoomsPlayerLimit) {
 }
 
 TEST(BotManager, APlayerTakesTheLastSeatOfALiveBotWhichFightsOnButIsNotRespawned) {
+    std::vector<std::string> removed;  // outlives the cluster that raises into it
     MatchCluster c(1);
     ASSERT_TRUE(StartWithBots(c, "TDM", 2));  // one seat per team, one bot each
     c.Step(5);
     gx_AIMananger& m = Manager(c, 0);
     ASSERT_EQ(m.BotsStatistics.size(), 2u);
-    std::vector<std::string> removed;
     c.With(0,
            [&] { gx_AIMananger::OnBotRemoved().Add([&](const std::string& n) { removed.push_back(n); }); });
     gx_AIShooterAgent* delta = nullptr;
