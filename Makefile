@@ -15,7 +15,7 @@ build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 run: build
-	$(BUILD_DIR)/apps/kora/kora --headless --fast --mode TDM --map Harbor --round-time 60 --clients 4 --fight --wander --seconds 200 --seed 1
+	$(BUILD_DIR)/apps/kora/kora --headless --fast --mode TDM --map Harbor --round-time 60 --clients 2 --bots --max-players 8 --fight --wander --seconds 200 --seed 1
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS) --timeout 600

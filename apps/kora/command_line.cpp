@@ -179,6 +179,7 @@ std::optional<int> CommandLine::Parse(int argc, char** argv, const CatalogueChoi
     app.add_flag("--fight", o.fight,
                  "Each player turns toward the nearest enemy in sight and fires, through the touch controls");
     app.add_flag("--wander", o.wander, "Each headless player walks the map with the movement stick");
+    app.add_flag("--bots", o.bots, "Make the room with bots, which fill its free seats (TDM and FFA)");
     app.add_option("--connect-timeout", o.connectTimeout, "Give up connecting after this many seconds")
         ->check(Seconds(0.1, 600, "SECONDS in [0.1 - 600]"));
     try {
@@ -219,6 +220,8 @@ std::optional<int> CommandLine::Parse(int argc, char** argv, const CatalogueChoi
         return refuse(
             "--fast cannot be used with --regions: a server's clock runs in real time, so the frames must "
             "too");
+    if (o.bots && o.mode != "TDM" && o.mode != "FFA")
+        return refuse("--bots needs --mode TDM or --mode FFA: the other modes are played without bots");
     if (o.fast && o.mode.empty() && o.seconds <= 0)
         return refuse(
             "--fast without --mode needs --seconds: the lobby alone would run at full speed forever");

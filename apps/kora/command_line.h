@@ -52,6 +52,7 @@ struct KoraOptions {
     double netLatencyMs = 0, netJitterMs = 0, netLossPercent = 0;
     bool fight = false;   // headless players aim at the nearest enemy and fire
     bool wander = false;  // headless players walk the map with the stick
+    bool bots = false;    // the room is made with bots, which fill the free seats
 };
 
 // What the catalogue offers the command line: modes (code and the catalogue's ModeName) and map names.

@@ -141,6 +141,7 @@ bool GameRun::AddClient(int i) {
     lobby.pingLimit = options_.pingLimit;
     lobby.autoTeam = options_.autoTeam;
     lobby.friendlyFire = options_.friendlyFire;
+    lobby.bots = options_.bots;
     lobby.rounds = options_.rounds;
     lobby.connectTimeout = static_cast<float>(options_.connectTimeout);
     job->PrepareLobby();

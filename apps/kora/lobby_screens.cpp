@@ -213,6 +213,8 @@ Sequence LobbyScreens::Host() {
     co_await SetToggle(kHost + "AutoTeam", choices_.autoTeam);
     co_await SetToggle(kHost + "FriendlyFire", choices_.friendlyFire);
     co_await SetToggle(kHost + "PerRounds", choices_.rounds);
+    // The toggle shows only for the modes that take bots.
+    if (choices_.bots) co_await SetToggle(kHost + "WithBots", true);
     if (failed()) co_return;
     createFailed_ = net::ReturnCode::Ok;
     co_await Tap(kHost + "Create");

@@ -37,6 +37,7 @@ struct LobbyChoices {
     int maxKills = 0;    // 0: the lobby's first kill limit
     int pingLimit = 1000;
     bool autoTeam = false, friendlyFire = false, rounds = false;
+    bool bots = false;  // the host switches on the with-bots toggle (TDM and FFA rooms)
     float controlTimeout = 10.0f;  // seconds a control may stay unusable
     float connectTimeout = 5.0f;   // the client's, for the wait for the main menu
     float joinTimeout = 10.0f;     // seconds to find, create or enter the room

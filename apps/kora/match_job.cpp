@@ -1,5 +1,6 @@
 #include "match_job.h"
 
+#include "bots/ai_mananger.h"
 #include "core/game_data.h"
 #include "core/match_types.h"
 #include "core/player_properties.h"
@@ -254,6 +255,10 @@ void MatchJob::ReadResult() {
                             PropertyValues::Int(t, PropertiesKeys::ScoreKey));
     }
     Debug::Log(Format("Standings seen by {0}: {1}", Client().NickName(), standings));
+    if (gx_AIMananger* bots = gx_AIMananger::Instance())
+        for (const auto& r : bots->BotsStatistics)
+            result_.bots.push_back(
+                {r->Name, PlayerProperties::GetTeamName(r->Team), r->Kills, r->Deaths, r->Score});
 }
 
 void MatchJob::Play() {

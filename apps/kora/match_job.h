@@ -51,6 +51,11 @@ struct MatchResult {
     std::string winner;  // the room settings' winner name (the final panel's); empty or "No One": nobody
     int team1Score = 0, team2Score = 0;
     float walked = 0;  // metres the player's bodies covered over the ground
+    struct BotRow {
+        std::string name, team;
+        int kills = 0, deaths = 0, score = 0;
+    };
+    std::vector<BotRow> bots;  // the bot statistics this client holds, in table order
 };
 
 class gx_GameFinish;

@@ -26,6 +26,9 @@ std::vector<std::string> MatchSummary::Lines(const std::string& mode, const std:
             r.player, r.team, r.kills, r.deaths, r.score, gx_GameFinish::TimePlayedClock(r.timePlayed),
             r.total, r.coins, static_cast<int>(std::lround(r.walked))));
     }
+    for (const MatchResult::BotRow& b : first.bots)
+        lines.push_back(Format("  bot {0} ({1}): kills {2}, deaths {3}, score {4}", b.name, b.team, b.kills,
+                               b.deaths, b.score));
     return lines;
 }
 

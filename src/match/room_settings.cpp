@@ -9,6 +9,7 @@
 #include "core/properties_keys.h"
 #include "core/property_values.h"
 #include "lobby/player_settings.h"
+#include "match/bot_roster.h"
 #include "match/game_manager.h"
 #include "match/match_instance.h"
 #include "match/player_ui_bank.h"
@@ -151,15 +152,26 @@ void gx_RoomSettings::CheckScore() {
     gx_RoundTime* clock = TimeManager.get();
     if (clock == nullptr) return;
     if (m_GameMode == GameMode::FFA) {
-        // Bots join this check with the bot manager.
         gx_RoomMenu* menu = RoomMenu.get();
         if (menu != nullptr) menu->SortPlayersByKills();
         const net::Player top = menu != nullptr ? menu->GetPlayerStar() : net::Player();
-        if (top.IsValid() && PlayerProperties::GetKills(top) >= MaxKills) clock->FinishRound();
+        if (top.IsValid() && PlayerProperties::GetKills(top) >= MaxKills) {
+            clock->FinishRound();
+            return;
+        }
+        if (LeadingBotAtLimit()) clock->FinishRound();
         return;
     }
     if (Team_1_Score >= MaxKills) clock->FinishRound();
     if (Team_2_Score >= MaxKills) clock->FinishRound();
+}
+
+std::optional<std::string> gx_RoomSettings::LeadingBotAtLimit() const {
+    if (MaxKills < 1) return std::nullopt;
+    const BotRoster* bots = BotRoster::Find();
+    const auto leader = bots != nullptr ? bots->LeadingBot() : std::nullopt;
+    if (!leader || leader->Kills < MaxKills) return std::nullopt;
+    return leader->Name;
 }
 
 bool gx_RoomSettings::IsTie() {
@@ -173,6 +185,9 @@ bool gx_RoomSettings::IsTie() {
 }
 
 std::string gx_RoomSettings::GetWinnerName() {
+    // A bot at the kill limit ended a free-for-all: it wins whatever the players' standings.
+    if (m_GameMode == GameMode::FFA)
+        if (const auto bot = LeadingBotAtLimit()) return *bot;
     // Nobody wins a tie, a free-for-all that ends 0-0 included (the leader was then just the first player).
     if (IsTie()) return std::string(gx_GameTexts::NoOneWonName);
     if (m_GameMode == GameMode::FFA) {

@@ -1,6 +1,7 @@
 #pragma once
 // The room's options as the match reads them at scene start, the local mirror of the team scores, the
 // kill-limit check and the winner's name.
+#include <optional>
 #include <string>
 
 #include "core/managed_behaviour.h"
@@ -32,6 +33,8 @@ class gx_RoomSettings : public gx_ManagedBehaviour {
     bool IsTie();
     // The winning team or player; the UI text for no one on a tie.
     std::string GetWinnerName();
+    // The leading bot's name when its kills reach the kill limit.
+    std::optional<std::string> LeadingBotAtLimit() const;
 
     void Awake() override;
     void OnEnable() override;

@@ -13,6 +13,7 @@
 #include "hud/kill_cam.h"
 #include "hud/kill_feed.h"
 #include "hud/kill_notifier_manager.h"
+#include "match/bot_roster.h"
 #include "match/game_manager.h"
 #include "match/player_ui_bank.h"
 #include "match/ui_references.h"
@@ -25,7 +26,6 @@
 #include "platform/net/rpc_registry.h"
 #include "platform/physics/character_controller.h"
 #include "platform/ui/ui_method_registry.h"
-#include "player/ai_mananger.h"
 #include "player/body_part_manager.h"
 #include "player/crosshair.h"
 #include "player/damage_indicator.h"
@@ -347,6 +347,9 @@ void gx_PlayerDamageManager::Die(const std::string& killer, bool isHeadShot, Dam
         cause == DamageCause::Player || cause == DamageCause::Bot || cause == DamageCause::Explosion
             ? (data != nullptr ? data->GetWeapon(gunID).Name : std::string())
             : std::string(NameOf(cause));
+    // A bot's kill is credited once, by the master, which decides the bots; every copy sees this death.
+    if (cause == DamageCause::Bot && Client().IsMasterClient())
+        if (BotRoster* bots = BotRoster::Find()) bots->CreditBotKill(killer);
     if (mine) {
         Debug::Log(Format("{0} died: {1} [{2}]", LocalName(), killer, weapon));
         net::Player me = Client().LocalPlayer();
@@ -371,8 +374,11 @@ void gx_PlayerDamageManager::Die(const std::string& killer, bool isHeadShot, Dam
             gx_EventHandler::KillEvent(LocalName(), "", std::string(text), team, 5, 20);
         }
         if (cause == DamageCause::Bot) {
-            gx_EventHandler::KillEvent(killer, gameObject().name(), weapon, team, 5, 0);
-            if (gx_AIMananger* bots = gx_AIMananger::Instance()) bots->SetBotKill(killer);
+            // The line takes the killer's colour: the bot's team, not the victim's.
+            const BotRoster* bots = BotRoster::Find();
+            const auto botTeam = bots != nullptr ? bots->TeamOfBot(killer) : std::nullopt;
+            const std::string killerTeam = botTeam ? PlayerProperties::GetTeamName(*botTeam) : team;
+            gx_EventHandler::KillEvent(killer, gameObject().name(), weapon, killerTeam, 5, 0);
         }
         StartSequence(DestroyThis());
         return;

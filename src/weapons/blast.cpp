@@ -13,8 +13,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "player/player_damage_manager.h"
-#include "weapons/ai_hit_box.h"
-#include "weapons/ai_shooter_health.h"
+#include "weapons/bot_damage_target.h"
 
 namespace kora {
 
@@ -98,11 +97,10 @@ void gx_Blast::DealDamage() {
         const std::string& name = c->transform().root().gameObject().name();
         if (!seen.insert(name).second) continue;
         const int amount = DamageAt(Vector3::Distance(c->transform().position(), center));
-        if (auto* health = c->GetComponent<gx_AIShooterHealth>()) {
-            health->DoDamage(amount, "[Explode]", center, AIViewID, isFromBot, attacker, false);
-        } else if (auto* box = c->GetComponent<gx_AIHitBox>()) {
-            box->DoDamage(amount, "[Explode]", center, AIViewID, isFromBot, attacker);
-        }
+        if (auto* target = c->GetComponent<BotDamageTarget>())
+            target->DoDamage(amount, "[Explode]", center,
+                             isFromBot ? AIViewID : gx_GameManager::Shared().m_view, isFromBot, attacker,
+                             false);
     }
 }
 

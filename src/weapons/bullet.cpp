@@ -15,8 +15,7 @@
 #include "player/body_part.h"
 #include "player/player_damage_manager.h"
 #include "player/player_settings.h"
-#include "weapons/ai_hit_box.h"
-#include "weapons/ai_shooter_health.h"
+#include "weapons/bot_damage_target.h"
 
 namespace kora {
 
@@ -116,11 +115,10 @@ void gx_Bullet::OnHit(const RaycastHit& h) {
         if (fromBot && root != nullptr && root->gameObject().name() == AIFrom) return;
         if (!isNetwork) {
             const int whole = static_cast<int>(damage);
-            if (auto* health = object.GetComponent<gx_AIShooterHealth>()) {
-                health->DoDamage(whole, GunName, DirectionFrom, AIViewID, fromBot, team, false);
-            } else if (auto* box = object.GetComponent<gx_AIHitBox>()) {
-                box->DoDamage(whole, GunName, DirectionFrom, AIViewID, fromBot, team);
-            }
+            // A player's bullet names the shooter's own object, so the bot's copies credit the right player.
+            const int attacker = fromBot ? AIViewID : gx_GameManager::Shared().m_view;
+            if (auto* target = object.GetComponent<BotDamageTarget>())
+                target->DoDamage(whole, GunName, DirectionFrom, attacker, fromBot, team, false);
         }
         Blood(h);
     } else if (tag == "BodyPart") {

@@ -7,7 +7,7 @@
 #include "platform/net/network_client.h"
 #include "platform/physics/collider.h"
 #include "player/player_damage_manager.h"
-#include "weapons/ai_shooter_health.h"
+#include "weapons/bot_damage_target.h"
 
 namespace kora {
 
@@ -50,15 +50,24 @@ void gx_DamageArea::OnTriggerEnter(Collider& other) {
         AllHitted.emplace_back(victim);
         return;
     }
-    if (object.CompareTag("AI") && !isNetwork && isPlayerCaused && cacheInformation) {
-        auto* bot = object.transform().root().gameObject().GetComponent<gx_AIShooterHealth>();
+    // A bot burns once, asked by one client: the thrower's, or the master's for an area of the map.
+    const bool thrower = !isNetwork && isPlayerCaused && cacheInformation;
+    const bool mapArea = !isPlayerCaused && net::NetworkClient::Get().IsMasterClient();
+    if (object.CompareTag("AI") && (thrower || mapArea)) {
+        GameObject& root = object.transform().root().gameObject();
+        auto* bot = root.GetComponent<BotDamageTarget>();
         if (bot == nullptr) return;
-        if (std::any_of(AIHitted.begin(), AIHitted.end(), [bot](const auto& r) { return r.get() == bot; }))
+        if (std::any_of(AIHitted.begin(), AIHitted.end(),
+                        [&root](const auto& r) { return r.get() == &root; }))
             return;
-        cacheInformation->Direction = transform().position();
-        cacheInformation->GunID = WeaponID;
-        bot->DoRepetingDamage(Damage, 1, cacheInformation);
-        AIHitted.emplace_back(bot);
+        if (thrower) {
+            cacheInformation->Direction = transform().position();
+            cacheInformation->GunID = WeaponID;
+            bot->DoRepetingDamage(Damage, 1, cacheInformation);
+        } else {
+            bot->DoRepetingDamage(Damage, 1, std::nullopt);
+        }
+        AIHitted.emplace_back(&root);
     }
 }
 
@@ -71,11 +80,12 @@ void gx_DamageArea::OnTriggerExit(Collider& other) {
         std::erase_if(AllHitted, [victim](const auto& r) { return r.get() == victim || !r; });
         return;
     }
-    if (object.CompareTag("AI") && !isNetwork) {
-        auto* bot = object.transform().root().gameObject().GetComponent<gx_AIShooterHealth>();
+    if (object.CompareTag("AI")) {
+        GameObject& root = object.transform().root().gameObject();
+        auto* bot = root.GetComponent<BotDamageTarget>();
         if (bot == nullptr) return;
-        std::erase_if(AIHitted, [bot](const auto& r) { return r.get() == bot || !r; });
-        if (m_Type == AreaType::Repeting) bot->CancelInvoke("MakeDamageRepeting");
+        std::erase_if(AIHitted, [&root](const auto& r) { return r.get() == &root || !r; });
+        if (m_Type == AreaType::Repeting) bot->CancelRepetingDamage();
     }
 }
 

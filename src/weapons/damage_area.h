@@ -10,7 +10,6 @@
 
 namespace kora {
 
-class gx_AIShooterHealth;
 class gx_PlayerDamageManager;
 
 enum class AreaType { Repeting = 0, OneTime = 1 };
@@ -22,7 +21,7 @@ class gx_DamageArea : public gx_NetworkHelper {
     bool isPlayerCaused = false;
     std::optional<DamageData> cacheInformation;
     std::vector<Ref<gx_PlayerDamageManager>> AllHitted;
-    std::vector<Ref<gx_AIShooterHealth>> AIHitted;
+    std::vector<Ref<GameObject>> AIHitted;  // bots in the area, by their root
     bool isNetwork = false;
     int WeaponID = 0;  // the weapon that made the area, credited for its damage
 

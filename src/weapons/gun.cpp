@@ -24,8 +24,7 @@
 #include "player/first_person_controller.h"
 #include "player/player_settings.h"
 #include "player/touch_helper.h"
-#include "weapons/ai_hit_box.h"
-#include "weapons/ai_shooter_health.h"
+#include "weapons/bot_damage_target.h"
 #include "weapons/bullet.h"
 #include "weapons/gun_manager.h"
 #include "weapons/projectile.h"
@@ -441,11 +440,9 @@ float gx_Gun::KnifeFire(bool quick) {
                         team = gm->LocalPlayerTeam;
                         view = gx_GameManager::Shared().m_view;
                     }
-                    if (auto* health = target.GetComponent<gx_AIShooterHealth>())
-                        health->DoDamage(Info.Damage, Info.Name, transform().position(), view, false, team,
-                                         false);
-                    else if (auto* box = target.GetComponent<gx_AIHitBox>())
-                        box->DoDamage(Info.Damage, Info.Name, transform().position(), view, false, team);
+                    if (auto* bot = target.GetComponent<BotDamageTarget>())
+                        bot->DoDamage(Info.Damage, Info.Name, transform().position(), view, false, team,
+                                      false);
                     if (gx_ObjectPooling* pool = gx_ObjectPooling::Instance())
                         pool->Instantiate("blood", hit.point,
                                           Quaternion::FromToRotation(Vector3::up, hit.normal));

@@ -84,7 +84,7 @@ bool MatchCluster::Enter(int i, const RoomSetup& setup, const std::string& room)
             {std::string(PropertiesKeys::RoomFriendlyFire), false},
             {std::string(PropertiesKeys::MaxPing), setup.maxPing},
             {std::string(PropertiesKeys::RoomPassworld), std::string()},
-            {std::string(PropertiesKeys::WithBotsKey), false}};
+            {std::string(PropertiesKeys::WithBotsKey), setup.withBots}};
         for (std::string_view key : PropertiesKeys::LobbyKeys)
             options.CustomRoomPropertiesForLobby.emplace_back(key);
         With(i, [&] { c.CreateRoom(room, options); });

@@ -35,6 +35,7 @@ struct RoomSetup {
     bool autoTeam = false;
     std::string map = "Harbor";
     int maxPing = 0;  // the room's ping limit in ms; below 1 no limit
+    bool withBots = false;
     int maxPlayers = 8;
 };
 

@@ -475,6 +475,21 @@ int32_t NetworkClient::AllocateViewId() {
 
 GameObject* NetworkClient::Instantiate(const std::string& templateName, Vector3 position, Quaternion rotation,
                                        int group, const ValueArray& data) {
+    return InstantiateAs(templateName, position, rotation, group, data, false);
+}
+
+GameObject* NetworkClient::InstantiateRoomObject(const std::string& templateName, Vector3 position,
+                                                 Quaternion rotation, int group, const ValueArray& data) {
+    if (InRoom() && !IsMasterClient()) {
+        Debug::LogError("InstantiateRoomObject of " + templateName + " by a client that is not the master");
+        return nullptr;
+    }
+    return InstantiateAs(templateName, position, rotation, group, data, true);
+}
+
+GameObject* NetworkClient::InstantiateAs(const std::string& templateName, Vector3 position,
+                                         Quaternion rotation, int group, const ValueArray& data,
+                                         bool roomObject) {
     if (!InRoom()) {
         Debug::LogError("Instantiate of " + templateName + " outside a room");
         return nullptr;
@@ -492,7 +507,8 @@ GameObject* NetworkClient::Instantiate(const std::string& templateName, Vector3 
         for (NetView* v : views) {
             const int32_t id = AllocateViewId();
             if (id == 0) exhausted = true;
-            v->Setup(id, localActor_, data, now, templateName);
+            // A room object has no creating actor: its owner is whoever is master.
+            v->Setup(id, roomObject ? 0 : localActor_, data, now, templateName);
             ids.push_back(id);
         }
     };
@@ -515,6 +531,7 @@ GameObject* NetworkClient::Instantiate(const std::string& templateName, Vector3 
     m.Set(Key(Param::ViewIds), Value(std::move(ids)));
     m.Set(Key(Param::Group), Value(static_cast<int32_t>(group)));
     if (!data.empty()) m.Set(Key(Param::Data), Value(data));
+    if (roomObject) m.Set(Key(Param::RoomObject), Value(true));
     Send(OpCode::Instantiate, std::move(m));
     return go;
 }
@@ -1000,6 +1017,7 @@ void NetworkClient::OnInstantiateEvent(const Message& m) {
     const int32_t sender = ParamOr<int32_t>(m, Param::Sender, 0);
     const ValueArray data = ParamOr<ValueArray>(m, Param::Data, {});
     const double sentAt = ParamOr<double>(m, Param::ServerTime, 0.0);
+    const int32_t creator = ParamOr<bool>(m, Param::RoomObject, false) ? 0 : sender;
     if (ids.empty()) return;
     size_t next = 0;
     InstantiateOptions o;
@@ -1010,7 +1028,7 @@ void NetworkClient::OnInstantiateEvent(const Message& m) {
         std::vector<NetView*> views;
         root.GetComponentsInChildren(views, true);
         for (NetView* v : views) {
-            v->Setup(next < ids.size() ? ids[next] : 0, sender, data, sentAt, templ);
+            v->Setup(next < ids.size() ? ids[next] : 0, creator, data, sentAt, templ);
             ++next;
         }
     };

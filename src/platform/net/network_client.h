@@ -147,6 +147,10 @@ class NetworkClient : public RuntimeSystem {
     // Networked objects.
     GameObject* Instantiate(const std::string& templateName, Vector3 position, Quaternion rotation,
                             int group = 0, const ValueArray& data = {});
+    // A networked object of the room rather than of its creator (master client only): it stays when the
+    // master leaves, and its stream and destroy right pass with the master role.
+    GameObject* InstantiateRoomObject(const std::string& templateName, Vector3 position, Quaternion rotation,
+                                      int group = 0, const ValueArray& data = {});
     // Destroys a networked object everywhere (creator or master client only).
     void Destroy(GameObject* object);
     NetView* FindView(int32_t viewId) const;
@@ -211,6 +215,8 @@ class NetworkClient : public RuntimeSystem {
     double LocalNow() const;
     Clock ServiceClock() const;
     void Poll();
+    GameObject* InstantiateAs(const std::string& templateName, Vector3 position, Quaternion rotation,
+                              int group, const ValueArray& data, bool roomObject);
     void Handle(const Message& m, Channel channel);
     void OnResponse(const Message& m);
     void OnJoined(const Message& m, OpCode op);

@@ -84,6 +84,7 @@ enum class Param : uint8_t {
     Rooms = 38,
     Cached = 39,
     MasterKeys = 40,
+    RoomObject = 41,
 };
 
 constexpr uint8_t Key(Param p) {
@@ -135,6 +136,8 @@ enum class EventCaching : uint8_t { DoNotCache = 0, AddToRoomCache = 1 };
 constexpr uint8_t kMaxUserEventCode = 199;
 // View ids: actor * kViewsPerActor + n, n in 1..kViewsPerActor-1; scene views are 1..kViewsPerActor-1.
 constexpr int32_t kViewsPerActor = 1000;
+// The creator recorded for room objects: the room itself, owned by whoever is master.
+constexpr int32_t kRoomActor = 0;
 
 inline int32_t ViewOwnerActor(int32_t viewId) {
     return viewId / kViewsPerActor;

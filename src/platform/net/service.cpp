@@ -838,6 +838,11 @@ void Service::OnSetNickName(Peer& peer, Request& req) {
     Broadcast(*room, Channel::Reliable, changed, peer.actor);
 }
 
+bool Service::IsRoomObject(const Room& room, int32_t viewId) {
+    auto it = room.viewCreator.find(viewId);
+    return it != room.viewCreator.end() && it->second == kRoomActor;
+}
+
 bool Service::ValidView(const Room& room, int32_t viewId) const {
     return IsSceneView(viewId) || room.viewCreator.count(viewId) > 0;
 }
@@ -851,9 +856,12 @@ void Service::OnInstantiate(Peer& peer, Request& req) {
     const std::vector<int32_t>* views = req.Need<std::vector<int32_t>>(Param::ViewIds, "view ids");
     const int32_t group = req.Or<int32_t>(Param::Group, "group", 0);
     const ValueArray* data = req.Get<ValueArray>(Param::Data, "data");
+    const bool roomObject = req.Or<bool>(Param::RoomObject, "room object", false);
     if (!req.bad.empty()) return;
     Room* room = RoomOf(peer);
     if (!room) return Respond(peer, op, ReturnCode::NotInRoom);
+    if (roomObject && room->master != peer.actor)
+        return Respond(peer, op, ReturnCode::NotAllowed, "only the master client makes room objects");
     if (views->empty() || views->size() > options_.maxViewsPerObject) {
         req.bad = "bad number of view ids";
         return;
@@ -874,11 +882,14 @@ void Service::OnInstantiate(Peer& peer, Request& req) {
     ev.Set(Key(Param::ViewIds), Value(*views));
     ev.Set(Key(Param::Group), Value(group));
     if (data) ev.Set(Key(Param::Data), Value(*data));
+    if (roomObject) ev.Set(Key(Param::RoomObject), Value(true));
     ev.Set(Key(Param::ServerTime), Value(Now()));
-    if (!AddToCache(*room, CachedEvent{peer.actor, true, *views, ev}))
+    // A room object is cached as the room's (actor 0): the clean-up of a leaver never takes it.
+    const int32_t creator = roomObject ? kRoomActor : peer.actor;
+    if (!AddToCache(*room, CachedEvent{creator, true, *views, ev}))
         return Respond(peer, op, ReturnCode::NotAllowed, "room cache is full");
     for (int32_t v : *views)
-        room->viewCreator[v] = peer.actor;
+        room->viewCreator[v] = creator;
     Broadcast(*room, Channel::Reliable, ev, peer.actor);
 }
 
@@ -908,7 +919,8 @@ void Service::OnDestroy(Peer& peer, Request& req) {
     if (!room) return Respond(peer, op, ReturnCode::NotInRoom);
     auto it = room->viewCreator.find(*view);
     if (it == room->viewCreator.end()) return Respond(peer, op, ReturnCode::InvalidRequest, "no such object");
-    // The creator or the master client (which takes over objects of players who left without clean-up).
+    // The creator or the master client (which takes over room objects and objects of players who left
+    // without clean-up).
     if (it->second != peer.actor && room->master != peer.actor)
         return Respond(peer, op, ReturnCode::NotAllowed, "not the object's owner");
     DestroyObject(*room, *view, peer.actor, true);
@@ -943,7 +955,10 @@ void Service::OnRpc(Peer& peer, Request& req) {
         case RpcTarget::AllBuffered:
         case RpcTarget::OthersBuffered:
         case RpcTarget::AllBufferedViaServer:
-            if (!AddToCache(*room, CachedEvent{peer.actor, false, {*view}, ev}))
+            // Calls buffered on a room object stay with it, as the object stays when its master leaves.
+            if (!AddToCache(
+                    *room,
+                    CachedEvent{IsRoomObject(*room, *view) ? kRoomActor : peer.actor, false, {*view}, ev}))
                 return Respond(peer, op, ReturnCode::NotAllowed,
                                "room cache is full; call " + *method + " not sent");
             if (static_cast<RpcTarget>(target) == RpcTarget::AllBufferedViaServer) {
@@ -1020,10 +1035,13 @@ void Service::OnStream(Peer& peer, Request& req) {
     if (!req.bad.empty()) return;
     Room* room = RoomOf(peer);
     if (!room) return;
-    // Only the owner writes a view's stream: the creator, or the master client for scene views.
+    // Only the owner writes a view's stream: the creator, or the master client for scene views, room objects
+    // and objects whose creator left.
     auto it = room->viewCreator.find(*view);
-    const bool owner = it != room->viewCreator.end() ? it->second == peer.actor
-                                                     : IsSceneView(*view) && room->master == peer.actor;
+    const bool owner =
+        it != room->viewCreator.end()
+            ? it->second == peer.actor || (room->master == peer.actor && !room->FindActor(it->second))
+            : IsSceneView(*view) && room->master == peer.actor;
     if (!owner) return;
     Message ev = Event(EventCode::Stream);
     ev.Set(Key(Param::Sender), Value(peer.actor));

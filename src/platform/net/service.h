@@ -133,6 +133,7 @@ class Service {
     void Leave(Peer& peer);
     void DestroyObject(Room& room, int32_t anyViewId, int32_t sender, bool notify);
     void SetMaster(Room& room, int32_t actor);
+    static bool IsRoomObject(const Room& room, int32_t viewId);
     bool ValidView(const Room& room, int32_t viewId) const;
     bool CheckSecret(const Room& room, const std::string& secret) const;
     bool Full(const Room& room) const;
