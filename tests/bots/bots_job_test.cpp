@@ -52,7 +52,7 @@ TEST(BotsJob, BotsNeedAModeThatHasThem) {
     EXPECT_NE(ctf.out.find("--bots needs --mode TDM or --mode FFA"), std::string::npos) << ctf.out;
     const KoraRun seats = Kora("--fast --mode TDM --clients 4 --max-players 2");
     EXPECT_EQ(seats.code, 2);
-    EXPECT_NE(seats.out.find("--max-players is below --clients"), std::string::npos) << seats.out;
+    EXPECT_NE(seats.out.find("--max-players seats fewer players than --clients"), std::string::npos) << seats.out;
 }
 
 }  // namespace
