@@ -166,6 +166,10 @@ std::optional<int> CommandLine::Parse(int argc, char** argv, const CatalogueChoi
     app.add_flag("--friendly-fire", o.friendlyFire, "Team mates can hurt each other");
     app.add_flag("--rounds", o.rounds, "The room plays rounds; the players leave after the first");
     app.add_flag("--auto-match", o.autoMatch, "Every player finds its room with the main menu's auto-match");
+    app.add_option("--classes", o.classes,
+                   "Classes the players pick in the main menu, in turn (Assault, Recon, Support, Engineer)")
+        ->delimiter(',')
+        ->check(CLI::IsMember({"Assault", "Recon", "Support", "Engineer"}));
     app.add_option("--suicide-at", o.suicideAt,
                    "Each player takes its own life once, this many seconds into play (-1: never)")
         ->check(Seconds(-1, 86400, "-1 or seconds up to 86400"));

@@ -46,6 +46,9 @@ struct KoraOptions {
     int pingLimit = 1000;  // one of the lobby's ping limits, ms
     bool autoTeam = false, friendlyFire = false, rounds = false;
     bool autoMatch = false;  // every player uses the main menu's auto-match
+    // Classes the players pick in the main menu, by player in turn ("Assault", "Recon", "Support",
+    // "Engineer"); empty: the stored class.
+    std::vector<std::string> classes;
     double connectTimeout = 5.0;
     double suicideAt = -1;  // seconds of play; negative: never
     // A bad network on every link of the embedded service, both ways.

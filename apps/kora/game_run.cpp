@@ -8,6 +8,7 @@
 
 #include "console.h"
 #include "core/game_data.h"
+#include "core/player_class.h"
 #include "lobby/lobby_types.h"
 #include "match_summary.h"
 #include "platform/net/embedded_service.h"
@@ -130,6 +131,11 @@ bool GameRun::AddClient(int i) {
     lobby.clients = clients;
     lobby.region = options_.region;
     lobby.autoMatch = options_.autoMatch;
+    if (!options_.classes.empty()) {
+        const std::string& name = options_.classes[static_cast<size_t>(i) % options_.classes.size()];
+        for (int c = 0; c <= static_cast<int>(PlayerClass::Engineer); ++c)
+            if (NameOf(static_cast<PlayerClass>(c)) == name) lobby.playerClass = c;
+    }
     // Unnamed, the room is named after what it plays, so separate runs on one server meet in it.
     lobby.room = !options_.room.empty() ? options_.room : Format("{0} on {1}", options_.mode, options_.map);
     lobby.password = options_.password;

@@ -142,6 +142,7 @@ Sequence LobbyScreens::Walk() {
                                        driver_.Unusable(kHostButton));
                      });
     if (!choices_.region.empty()) co_await PickRegion();
+    if (choices_.playerClass >= 0 && !failed()) co_await PickClass();
     if (failed()) co_return;
     if (choices_.autoMatch) {
         co_await AutoMatch();
@@ -153,6 +154,19 @@ Sequence LobbyScreens::Walk() {
                          [this] { return Format("{0} waited in vain for the first player's room", Who()); });
         if (!failed()) co_await JoinFromList(share_->room);
     }
+}
+
+// The class window's button of the class stores it for the next match; the chosen class's own button is not
+// interactable, so a class already stored is left as it is.
+Sequence LobbyScreens::PickClass() {
+    co_await Tap(kWindows + "MainMenu/Classes");
+    const std::string button = Format("{0}Classes/Class{1}", kWindows, choices_.playerClass);
+    if (driver_.CanUse(button) ||
+        static_cast<int>(PlayerProperties::GetSavePlayerClass()) != choices_.playerClass)
+        co_await Tap(button);
+    co_await Tap(kWindows + "Classes/Back");
+    co_await WaitFor([this] { return InMainMenu(); }, choices_.controlTimeout,
+                     [this] { return Format("{0} did not come back from the class window", Who()); });
 }
 
 Sequence LobbyScreens::PickRegion() {

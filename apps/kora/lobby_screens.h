@@ -37,7 +37,8 @@ struct LobbyChoices {
     int maxKills = 0;    // 0: the lobby's first kill limit
     int pingLimit = 1000;
     bool autoTeam = false, friendlyFire = false, rounds = false;
-    bool bots = false;  // the host switches on the with-bots toggle (TDM and FFA rooms)
+    bool bots = false;     // the host switches on the with-bots toggle (TDM and FFA rooms)
+    int playerClass = -1;  // the class picked in the main menu's class window (a PlayerClass value); -1 none
     float controlTimeout = 10.0f;  // seconds a control may stay unusable
     float connectTimeout = 5.0f;   // the client's, for the wait for the main menu
     float joinTimeout = 10.0f;     // seconds to find, create or enter the room
@@ -63,6 +64,7 @@ class LobbyScreens {
     Sequence Select(std::string row, std::string wanted, std::string what);
     Sequence SetToggle(std::string path, bool on);
     Sequence PickRegion();
+    Sequence PickClass();
     Sequence Host();
     // `missing` is added to the failure when the room is not in the list.
     Sequence JoinFromList(std::string room, std::string missing = {});

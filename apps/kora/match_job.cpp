@@ -16,6 +16,8 @@
 #include "platform/engine/string_format.h"
 #include "platform/net/network_client.h"
 #include "player/player_damage_manager.h"
+#include "weapons/gun.h"
+#include "weapons/gun_manager.h"
 
 namespace kora {
 namespace {
@@ -223,8 +225,24 @@ void MatchJob::MeasureWalk() {
         const float step = Vector2(d.x, d.z).magnitude();
         if (step < 1.0f) result_.walked += step;
     }
+    if (walker_.get() != body && !loadoutLogged_) LogLoadout(*body);
     walker_ = body;
     walkerAt_ = p;
+}
+
+// The class and the four weapons the player's first body carries.
+void MatchJob::LogLoadout(GameObject& body) {
+    const auto* guns = body.GetComponentInChildren<gx_GunManager>(true);
+    const gx_RoomMenu* menu = gx_RoomMenu::Instance();
+    const gx_GameData* data = gx_GameData::Instance();
+    if (guns == nullptr || menu == nullptr || data == nullptr) return;
+    loadoutLogged_ = true;
+    std::string weapons;
+    for (const auto& slot : guns->PlayerEquip) {
+        if (!weapons.empty()) weapons += ", ";
+        weapons += slot.get() != nullptr ? data->GetWeapon(slot.get()->GunID).Name : std::string("none");
+    }
+    Debug::Log(Format("{0} plays {1}: {2}", Client().NickName(), NameOf(menu->PlayerClass), weapons));
 }
 
 void MatchJob::ReadResult() {

@@ -104,6 +104,7 @@ class MatchJob : public Component, public net::IConnectionCallbacks, public net:
     void TakeOwnLifeWhenDue();  // --suicide-at
     void Play();
     void MeasureWalk();
+    void LogLoadout(GameObject& body);
     void ReadResult();
     void Fail(const std::string& why);
 
@@ -129,6 +130,7 @@ class MatchJob : public Component, public net::IConnectionCallbacks, public net:
     float waitingSince_ = -1;   // when the match was first seen waiting with all of the job's players in
     MatchResult result_;
     HuntDriver hunt_;
+    bool loadoutLogged_ = false;
     Ref<GameObject> walker_;  // the body measured last frame
     Vector3 walkerAt_;
 };

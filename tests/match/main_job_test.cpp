@@ -126,6 +126,23 @@ TEST(MainJob, ThreeHeadlessPlayersPlayARoundAndReturnToTheLobby) {
     EXPECT_EQ(r.all().find("Clean up a bit after server quit"), std::string::npos);
 }
 
+// Each player picks its class in the main menu's class window and spawns with that class's loadout.
+TEST(MainJob, PlayersPickTheirClassesInTheMainMenuAndSpawnWithTheirLoadouts) {
+    const KoraRun r = RunKora(
+        "--headless --fast --mode TDM --map Harbor --round-time 35 --clients 3 --seconds 150 "
+        "--classes Assault,Recon,Support");
+    ASSERT_EQ(r.code, 0) << r.all();
+    EXPECT_NE(r.out.find("Player 1 plays Assault: Kestrel AR, Pike 9, Frag Grenade, Combat Knife"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("Player 2 plays Recon: Longreach, Thorn Revolver, Fire Grenade, Combat Knife"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("Player 3 plays Support: Bulwark LMG, Pike 9, Frag Grenade, Combat Knife"),
+              std::string::npos)
+        << r.out;
+}
+
 TEST(MainJob, WithoutAModeTheLobbyRunsForTheGivenTime) {
     const KoraRun r = RunKora("--headless --fast --seconds 3 --seed 1");
     ASSERT_EQ(r.code, 0) << r.all();
@@ -170,6 +187,7 @@ TEST(MainJob, WhatCannotBePlayedEndsAtOnceWithOneLineOnStandardError) {
         {"--mode TDM --clients 3 --max-players 2", 2, "--max-players seats fewer players"},
         {"--mode TDM --auto-match --password pw", 2, "--auto-match finds or creates an open room"},
         {"--fast", 2, "kora: --fast without --mode needs --seconds"},
+        {"--mode TDM --classes Assault,Medic", 2, "--classes"},
         // A match waiting for players the job cannot bring.
         {"--fast --mode CTF --clients 1", 1, "still waits for players after 5 s"},
     };
