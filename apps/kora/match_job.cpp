@@ -13,14 +13,19 @@
 #include "match/room_settings.h"
 #include "match/round_time.h"
 #include "match/ui_references.h"
+#include "platform/engine/find.h"
 #include "platform/engine/string_format.h"
+#include "platform/media/input.h"
 #include "platform/net/network_client.h"
 #include "player/player_damage_manager.h"
+#include "social/chat_room.h"
 #include "weapons/gun.h"
 #include "weapons/gun_manager.h"
 
 namespace kora {
 namespace {
+
+const std::string kChatInput = "HUD/ChatInput";
 
 net::NetworkClient& Client() {
     return net::NetworkClient::Get();
@@ -230,6 +235,46 @@ void MatchJob::MeasureWalk() {
     walkerAt_ = p;
 }
 
+// A second after its first spawn the player says one line to the room (T) and one to its team (Y), typing
+// into the HUD's chat input as a player would: the key goes down and up, and the line is typed once the
+// input shows.
+void MatchJob::Chat() {
+    constexpr int kDone = 6;
+    if (chatStep_ >= kDone || !loadoutLogged_ || Time::time() - firstSpawnAt_ < 1.0f) return;
+    if (FindObjectOfType<gx_ChatRoom>() == nullptr) {
+        chatStep_ = kDone;
+        return;
+    }
+    const bool team = chatStep_ >= 3;
+    const KeyCode key = team ? KeyCode::Y : KeyCode::T;
+    switch (chatStep_ % 3) {
+        case 0:
+            Input::state().KeyDown(key);
+            chatWaitFrames_ = 0;
+            break;
+        case 1:
+            Input::state().KeyUp(key);
+            break;
+        default: {
+            const gx_GameData* data = gx_GameData::Instance();
+            if (data == nullptr || !data->isChating) {
+                if (++chatWaitFrames_ < 30) return;
+                Debug::LogWarning(
+                    Format("{0} could not chat: the chat input did not open", Client().NickName()));
+                chatStep_ = kDone;
+                return;
+            }
+            const std::string line = team ? "on my way" : Format("hello from {0}", Client().NickName());
+            if (!driver_->Type(kChatInput, line)) {
+                Debug::LogWarning(Format("{0} could not chat: {1}", Client().NickName(), driver_->error()));
+                chatStep_ = kDone;
+                return;
+            }
+        }
+    }
+    ++chatStep_;
+}
+
 // The class and the four weapons the player's first body carries.
 void MatchJob::LogLoadout(GameObject& body) {
     const auto* guns = body.GetComponentInChildren<gx_GunManager>(true);
@@ -237,6 +282,7 @@ void MatchJob::LogLoadout(GameObject& body) {
     const gx_GameData* data = gx_GameData::Instance();
     if (guns == nullptr || menu == nullptr || data == nullptr) return;
     loadoutLogged_ = true;
+    firstSpawnAt_ = Time::time();
     std::string weapons;
     for (const auto& slot : guns->PlayerEquip) {
         if (!weapons.empty()) weapons += ", ";
@@ -292,6 +338,7 @@ void MatchJob::Play() {
         hunt_.Step();
     }
     if (inMap) MeasureWalk();
+    if (inMap && !resultSeen_) Chat();
     if (inMap && roundsRoom_) {
         // A Rounds room never shows the result screen: the players leave once the first round has ended
         // and the next one begun.

@@ -105,6 +105,7 @@ class MatchJob : public Component, public net::IConnectionCallbacks, public net:
     void Play();
     void MeasureWalk();
     void LogLoadout(GameObject& body);
+    void Chat();
     void ReadResult();
     void Fail(const std::string& why);
 
@@ -131,6 +132,9 @@ class MatchJob : public Component, public net::IConnectionCallbacks, public net:
     MatchResult result_;
     HuntDriver hunt_;
     bool loadoutLogged_ = false;
+    float firstSpawnAt_ = 0;
+    int chatStep_ = 0;  // 0-2 the line to the room, 3-5 the line to the team, 6 done
+    int chatWaitFrames_ = 0;
     Ref<GameObject> walker_;  // the body measured last frame
     Vector3 walkerAt_;
 };

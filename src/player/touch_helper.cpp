@@ -34,7 +34,7 @@ namespace {
 
 // The static side of the touch hub, one per runtime so that several clients in a process stay apart.
 struct TouchHelperShared {
-    gx_TouchHelper::TouchEvent fireClick, reload, crouch, jump, kit, pause;
+    gx_TouchHelper::TouchEvent fireClick, reload, crouch, jump, kit, pause, chat;
     gx_TouchHelper::TransmitEvent transmit;
     int touch = -1;
     std::vector<int> touches;
@@ -64,6 +64,9 @@ gx_TouchHelper::TouchEvent& gx_TouchHelper::OnJump() {
 }
 gx_TouchHelper::TouchEvent& gx_TouchHelper::OnKit() {
     return Shared().kit;
+}
+gx_TouchHelper::TouchEvent& gx_TouchHelper::OnChatButton() {
+    return Shared().chat;
 }
 gx_TouchHelper::TouchEvent& gx_TouchHelper::OnPause() {
     return Shared().pause;
@@ -127,8 +130,11 @@ void gx_TouchHelper::EnableMicro(bool yes) {
 }
 
 void gx_TouchHelper::OnChat() {
-    // The in-room chat is not in the game yet; the button stays inert until it is.
-    if (!Chat) Debug::LogWarning("The in-room chat is not available.");
+    if (OnChatButton().empty()) {
+        Debug::LogWarning("The in-room chat is not available.");
+        return;
+    }
+    OnChatButton().Raise();
 }
 
 void gx_TouchHelper::SetAim() {

@@ -26,6 +26,7 @@ class gx_TouchHelper : public Component {
     static TouchEvent& OnJump();
     static TouchEvent& OnKit();
     static TouchEvent& OnPause();
+    static TouchEvent& OnChatButton();  // the chat button: the in-room chat opens or closes its input
     static TransmitEvent& OnTransmit();
     // The look finger (-1: none) and the scratch list of current finger ids, per runtime.
     static int& m_Touch();
@@ -37,7 +38,6 @@ class gx_TouchHelper : public Component {
     bool isAim = false;
     std::vector<int> ActiveIgnoreTouches;
     Ref<Canvas> m_Canvas;
-    Ref<Component> Chat;  // the in-room chat, once it exists
     Ref<GameObject> PushToTalkButton;
 
     // Bound to the on-screen buttons.

@@ -116,6 +116,10 @@ TEST(MainJob, ThreeHeadlessPlayersPlayARoundAndReturnToTheLobby) {
     EXPECT_EQ(Count(r.out, "Close room to prevent player join"), 1u);
     EXPECT_EQ(Count(r.out, "chose team Delta"), 2u);
     EXPECT_EQ(Count(r.out, "chose team Recon"), 1u);
+    // Each says one line to the room, seen by all three, and one to its team: two Delta players, one Recon.
+    EXPECT_EQ(Count(r.out, "Chat: [ALL] [Player "), 9u) << r.out;
+    EXPECT_EQ(Count(r.out, "Chat: [TEAM] [Player "), 5u) << r.out;
+    EXPECT_EQ(Count(r.out, "could not chat"), 0u) << r.out;
     EXPECT_EQ(Count(r.out, "OnLeftRoom (local)"), 3u);
     EXPECT_EQ(Count(r.out, "Back in the lobby: "), 3u);
     // The summary: a 0-0 team match has no winner; each player's figures as the result screen showed them.

@@ -12,7 +12,7 @@ struct NamedKey {
     KeyCode code;
 };
 
-constexpr std::array<NamedKey, 28> kNamed = {{
+constexpr std::array<NamedKey, 31> kNamed = {{
     {"backspace", KeyCode::Backspace},
     {"tab", KeyCode::Tab},
     {"return", KeyCode::Return},
@@ -35,6 +35,9 @@ constexpr std::array<NamedKey, 28> kNamed = {{
     {"end", KeyCode::End},
     {"page up", KeyCode::PageUp},
     {"page down", KeyCode::PageDown},
+    {"[enter]", KeyCode::KeypadEnter},
+    {"[+]", KeyCode::KeypadPlus},
+    {"[-]", KeyCode::KeypadMinus},
     {"f1", KeyCode::F1},
     {"f2", KeyCode::F2},
     {"f3", KeyCode::F3},

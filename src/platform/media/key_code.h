@@ -78,6 +78,9 @@ enum class KeyCode : uint16_t {
     End,
     PageUp,
     PageDown,
+    KeypadEnter,
+    KeypadPlus,
+    KeypadMinus,
     Count
 };
 

@@ -19,6 +19,12 @@ KeyCode SdlInput::MapKey(SDL_Keycode key) {
             return KeyCode::Tab;
         case SDLK_RETURN:
             return KeyCode::Return;
+        case SDLK_KP_ENTER:
+            return KeyCode::KeypadEnter;
+        case SDLK_KP_PLUS:
+            return KeyCode::KeypadPlus;
+        case SDLK_KP_MINUS:
+            return KeyCode::KeypadMinus;
         case SDLK_BACKSPACE:
             return KeyCode::Backspace;
         case SDLK_UP:
