@@ -3,6 +3,9 @@
 #include "core/properties_keys.h"
 #include "platform/engine/component_registry.h"
 #include "platform/engine/engine.h"
+#include "platform/engine/log.h"
+#include "platform/engine/prefs_store.h"
+#include "platform/engine/string_format.h"
 #include "platform/net/network_client.h"
 
 namespace kora {
@@ -36,6 +39,27 @@ void gx_NetworkGame::KickPlayer(const net::Player& p) {
     net::RaiseEventOptions options;
     options.targetActors = {p.ActorNumber()};
     net::NetworkClient::Get().RaiseEvent(PropertiesKeys::KickPlayerEvent, net::Value(), options);
+}
+
+void gx_NetworkGame::OnEnable() {
+    net::NetworkClient::Get().AddCallbackTarget(this);
+}
+
+void gx_NetworkGame::OnDisable() {
+    net::NetworkClient::Get().RemoveCallbackTarget(this);
+}
+
+void gx_NetworkGame::OnEvent(const net::EventData& event) {
+    if (event.Code != PropertiesKeys::KickPlayerEvent) return;
+    net::NetworkClient& client = net::NetworkClient::Get();
+    if (!client.InRoom()) return;
+    if (event.Sender != client.MasterClient().ActorNumber()) {
+        Debug::LogWarning(Format("Kick event from player {0}, who is not the master: ignored", event.Sender));
+        return;
+    }
+    Debug::Log("Kicked from the room by the master");
+    PlayerPrefs::SetInt(PropertiesKeys::KickKey, 1);
+    client.LeaveRoom();
 }
 
 void gx_NetworkGame::OnPingKick() {

@@ -433,6 +433,28 @@ TEST(RoomMenu, KickButtonsOnTheMasterOnly) {
     EXPECT_EQ(counter->received, 1);
 }
 
+// The kicked player's network helper takes event 101 only from the master: it stores "Kick" = 1 and leaves.
+TEST(RoomMenu, TheKickEventFromTheMasterOnlyMakesThePlayerLeave) {
+    MatchCluster c(3);
+    for (int i = 1; i < 3; ++i)
+        c.With(i, [&] { c.runtime(i).CreateGameObject("NetworkGame")->AddComponent<gx_NetworkGame>(); });
+    ASSERT_TRUE(c.StartAll(RoomSetup{}));
+    c.Step(10);
+    const net::Player target = c.client(0).PlayerList().back();
+    const int targetClient = target.ActorNumber() == c.client(1).LocalActorNr() ? 1 : 2;
+    const int other = 3 - targetClient;
+    net::RaiseEventOptions options;
+    options.targetActors = {target.ActorNumber()};
+    c.With(other,
+           [&] { c.client(other).RaiseEvent(PropertiesKeys::KickPlayerEvent, net::Value(), options); });
+    c.Step(10);
+    EXPECT_TRUE(c.client(targetClient).InRoom()) << "a kick from a player who is not the master is ignored";
+    c.With(0, [&] { c.client(0).RaiseEvent(PropertiesKeys::KickPlayerEvent, net::Value(), options); });
+    c.Step(10);
+    EXPECT_FALSE(c.client(targetClient).InRoom());
+    EXPECT_EQ(c.With(targetClient, [] { return PlayerPrefs::GetInt(PropertiesKeys::KickKey); }), 1);
+}
+
 // Class buttons are in player order; the marked (not interactable) button is the class's own.
 TEST(RoomMenu, ClassButtonsSelectAndMarkTheClass) {
     MatchCluster c(1);
