@@ -112,6 +112,22 @@ TEST(Flag, ADroppedFlagIsTakenAgainByAnEnemyOrReturnedByItsTeam) {
     EXPECT_EQ(c.RoomScore(0, "Team2Score"), 0);
 }
 
+TEST(Flag, AnotherClientsCarrierDropsItWhereHisOwnBodyFell) {
+    // The master decides the drop from its copy of the carrier, which follows the carrier's stream.
+    ModeCluster c("HarborCTF", {kDelta, kRecon, kRecon});
+    ASSERT_TRUE(c.Play());
+    Touch(c, 2, kDeltaFlag);
+    c.MoveTo(2, Vector3(-3, 0, 2));
+    c.StepSeconds(1.0f);
+    const Vector3 fell = c.With(2, [&] { return c.Health(2, 2)->transform().position(); });
+    c.Hit(0, 2, 500);
+    c.Step(10);
+    for (int i = 0; i < c.size(); ++i) {
+        EXPECT_EQ(Flag(c, i, kDeltaFlag).CarrierActor(), 0) << "client " << i;
+        EXPECT_NEAR(Vector3::Distance(c.PositionOf(i, kDeltaFlag), fell), 0, 0.3f) << "client " << i;
+    }
+}
+
 TEST(Flag, ADroppedFlagGoesHomeAfterItsReturnTime) {
     ModeCluster c("HarborCTF", {kDelta, kRecon});
     ASSERT_TRUE(c.Play());
