@@ -86,6 +86,17 @@ TEST(Flag, NoCaptureWhileTheCarriersOwnFlagIsAway) {
     EXPECT_EQ(c.RoomScore(0, "Team2Score"), 0);
 }
 
+TEST(Flag, ACarrierOnTheHomeSpotKeepsItFromAnotherEnemy) {
+    ModeCluster c("HarborCTF", {kDelta, kRecon, kRecon});
+    ASSERT_TRUE(c.Play());
+    Touch(c, 1, kDeltaFlag);
+    c.StepSeconds(1.0f);
+    Touch(c, 2, kDeltaFlag);
+    const int carrier = Actor(c, 1);
+    EXPECT_EQ(Carriers(c, kDeltaFlag), (std::vector<int>{carrier, carrier, carrier}));
+    EXPECT_EQ(AtHome(c, kDeltaFlag), (std::vector<bool>{false, false, false}));
+}
+
 TEST(Flag, ADroppedFlagIsTakenAgainByAnEnemyOrReturnedByItsTeam) {
     // The master carries: the drop lands where his own body fell.
     ModeCluster c("HarborCTF", {kRecon, kDelta, kRecon});
