@@ -15,10 +15,12 @@
 #include "platform/engine/component_registry.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/random_generator.h"
+#include "platform/engine/string_format.h"
 #include "platform/media/renderer.h"
 #include "platform/net/net_view.h"
 #include "platform/net/network_client.h"
 #include "platform/net/rpc_registry.h"
+#include "platform/physics/box_collider.h"
 #include "platform/physics/collider.h"
 #include "player/decal_icon.h"
 
@@ -173,6 +175,18 @@ void gx_CoverPointLogic::SyncBusy(bool inside, const net::MessageInfo& info) {
 
 void gx_CoverPointLogic::Forget(int actor) {
     PlayersInBase.erase(std::remove(PlayersInBase.begin(), PlayersInBase.end(), actor), PlayersInBase.end());
+    awayOnce_.erase(std::remove(awayOnce_.begin(), awayOnce_.end(), actor), awayOnce_.end());
+}
+
+bool gx_CoverPointLogic::FarFromBase(Vector3 at) const {
+    const auto* box = GetComponent<BoxCollider>();
+    if (box == nullptr) return false;
+    const Vector3 scale = transform().lossyScale();
+    const float halfX = 0.5f * std::abs(box->size.x * scale.x),
+                halfZ = 0.5f * std::abs(box->size.z * scale.z);
+    const Vector3 centre = box->worldCenter();
+    const float dx = at.x - centre.x, dz = at.z - centre.z;
+    return std::sqrt(dx * dx + dz * dz) > std::sqrt(halfX * halfX + halfZ * halfZ) + kAwaySlack;
 }
 
 void gx_CoverPointLogic::CheckInside() {
@@ -187,9 +201,28 @@ void gx_CoverPointLogic::CheckInside() {
     if (manager == nullptr) return;
     const net::Player me = Client().LocalPlayer();
     for (size_t i = PlayersInBase.size(); i-- > 0;) {
-        const net::Player p = Client().FindPlayer(PlayersInBase[i]);
+        const int actor = PlayersInBase[i];
+        const net::Player p = Client().FindPlayer(actor);
         if (p == me) continue;
-        if (!p.IsValid() || !p.Exists() || manager->FindActor(p) == nullptr) Forget(PlayersInBase[i]);
+        const Transform* body = p.IsValid() && p.Exists() ? manager->FindActor(p) : nullptr;
+        if (body == nullptr) {
+            Forget(actor);
+            continue;
+        }
+        // The copy follows its owner's stream, so one reported inside whose copy stands well away at two
+        // checks in a row (a lost leave, a false report) blocks the base no longer. Two checks and the
+        // slack leave room for a copy that trails its owner by a stream tick or two.
+        const bool away = FarFromBase(body->position());
+        const auto seen = std::find(awayOnce_.begin(), awayOnce_.end(), actor);
+        if (!away) {
+            if (seen != awayOnce_.end()) awayOnce_.erase(seen);
+        } else if (seen == awayOnce_.end()) {
+            awayOnce_.push_back(actor);
+        } else {
+            Debug::LogWarning(
+                Format("{0} is away from {1}: no longer counted inside", p.NickName(), CPBaseName(m_BaseID)));
+            Forget(actor);
+        }
     }
     if (isLocalIn && localBody_.get() == nullptr) OnLocalDeath();
 }
@@ -200,6 +233,7 @@ void gx_CoverPointLogic::ResetForRound() {
     domineProgress = 1;
     TimeToCoverPoint = cacheDomineIn;
     PlayersInBase.clear();
+    awayOnce_.clear();
     localBody_ = nullptr;
     TeamDomine = Team::None;
     if (gx_CoverPointRoom* room = CPRoom.get()) room->Bases[static_cast<size_t>(m_BaseID)].clear();

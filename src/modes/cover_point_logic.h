@@ -58,6 +58,8 @@ class gx_CoverPointLogic : public gx_NetworkHelper {
     void OnLocalDeath();
     void Forget(int actor);
     void CheckInside();
+    // Beyond the base's volume (any turn of its box) by more than kAwaySlack, on the ground plane.
+    bool FarFromBase(Vector3 at) const;
     void ResetForRound();
     void CancelCover();
     void Paint(Team team);
@@ -65,9 +67,12 @@ class gx_CoverPointLogic : public gx_NetworkHelper {
     Sequence Fill(net::Player player);
     void SendAll(const char* method, bool value);
 
+    static constexpr float kAwaySlack = 3;
+
     bool active_ = false;
     bool wasFinished_ = false;  // the round timer's finish flag at the last check
     SequenceHandle fill_;
+    std::vector<int> awayOnce_;  // counted inside, but their copy stood away at the last check
     Ref<GameObject> localBody_;
 };
 

@@ -90,7 +90,7 @@ bool gx_FlagInfo::Online() const {
 }
 
 bool gx_FlagInfo::AtHome() const {
-    return transform().position() == m_HomePosition;
+    return home_;
 }
 
 bool gx_FlagInfo::CanBePickedUpBy(gx_PlayerSettings& player) {
@@ -109,6 +109,7 @@ void gx_FlagInfo::OnPickup(gx_PlayerSettings& player) {
     }
     m_CarryingPlayer = &player;
     carried_ = true;
+    home_ = false;
     const net::NetView* view = player.networkView();
     carrierActor_ = view != nullptr ? view->OwnerActorNr() : Client().LocalPlayer().ActorNumber();
     lastCarrierPosition_ = player.transform().position();
@@ -168,6 +169,7 @@ void gx_FlagInfo::Drop(Vector3 position, float returnIn) {
     m_CarryingPlayer = nullptr;
     carried_ = false;
     carrierActor_ = 0;
+    home_ = false;
     dropSent_ = false;
     transform().SetPosition(position);
     m_ReturnTimer = std::max(0.0f, returnIn);
@@ -184,6 +186,7 @@ void gx_FlagInfo::GoHome() {
     m_CarryingPlayer = nullptr;
     carried_ = false;
     carrierActor_ = 0;
+    home_ = true;
     m_ReturnTimer = -1;
     transform().SetPosition(m_HomePosition);
 }

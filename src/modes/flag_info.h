@@ -36,6 +36,7 @@ class gx_FlagInfo : public gx_FlagBase {
     Ref<gx_PlayerSettings> m_CarryingPlayer;
     Ref<SphereCollider> SpheCollider;
 
+    // Neither carried nor dropped (a carrier standing on the home spot does not make it home).
     bool AtHome() const;
     // The actor number of the carrier, 0 when nobody carries it (and offline).
     int CarrierActor() const { return carried_ ? carrierActor_ : 0; }
@@ -68,6 +69,7 @@ class gx_FlagInfo : public gx_FlagBase {
     void ObtainedLine();
 
     bool wasFinished_ = false;  // the round timer's finish flag last frame
+    bool home_ = true;          // neither carried nor lying where it was dropped
     bool carried_ = false;
     int carrierActor_ = 0;
     Vector3 lastCarrierPosition_;

@@ -154,6 +154,24 @@ TEST(CoverPoint, AJoinerSeesEveryCaptureInItsHoldersColour) {
     EXPECT_EQ(c.RoomScore(2, "Team2Score"), 1);
 }
 
+TEST(CoverPoint, OneReportedInsideWhoseCopyStandsAwayIsNoLongerCounted) {
+    ModeCluster c("HarborCP", {kDelta, kRecon, kRecon});
+    ASSERT_TRUE(c.Play());
+    Enter(c, 2);
+    // Client 1 claims to be inside from where he stands, 6 m out.
+    c.MoveTo(1, c.PositionOf(1, BasePath(1)) + Vector3(0, 0, 6));
+    c.StepSeconds(0.5f);
+    c.With(1, [&] { Base(c, 1).networkView()->RPC("SyncBusy", net::RpcTarget::All, true); });
+    c.Step(5);
+    const int real = c.client(2).LocalPlayer().ActorNumber();
+    const int liar = c.client(1).LocalPlayer().ActorNumber();
+    ASSERT_EQ(Base(c, 0).PlayersInBase, (std::vector<int>{real, liar}));
+    c.StepSeconds(2.0f);
+    EXPECT_EQ(Base(c, 0).PlayersInBase, (std::vector<int>{real})) << "the one inside stays counted";
+    EXPECT_EQ(Base(c, 2).PlayersInBase, (std::vector<int>{real}));
+    EXPECT_GE(c.LogCount(0, "is away from Base1: no longer counted inside"), 1u);
+}
+
 TEST(CoverPoint, QuittingInsideFreesTheBaseAndAnOutsiderCannotCapture) {
     ModeCluster c("HarborCP", {kDelta, kRecon, kRecon});
     ASSERT_TRUE(c.Play());

@@ -86,6 +86,17 @@ TEST(Flag, NoCaptureWhileTheCarriersOwnFlagIsAway) {
     EXPECT_EQ(c.RoomScore(0, "Team2Score"), 0);
 }
 
+TEST(Flag, ACarrierOnTheHomeSpotKeepsItFromAnotherEnemy) {
+    ModeCluster c("HarborCTF", {kDelta, kRecon, kRecon});
+    ASSERT_TRUE(c.Play());
+    Touch(c, 1, kDeltaFlag);
+    c.StepSeconds(1.0f);
+    Touch(c, 2, kDeltaFlag);
+    const int carrier = Actor(c, 1);
+    EXPECT_EQ(Carriers(c, kDeltaFlag), (std::vector<int>{carrier, carrier, carrier}));
+    EXPECT_EQ(AtHome(c, kDeltaFlag), (std::vector<bool>{false, false, false}));
+}
+
 TEST(Flag, ADroppedFlagIsTakenAgainByAnEnemyOrReturnedByItsTeam) {
     // The master carries: the drop lands where his own body fell.
     ModeCluster c("HarborCTF", {kRecon, kDelta, kRecon});
@@ -110,6 +121,22 @@ TEST(Flag, ADroppedFlagIsTakenAgainByAnEnemyOrReturnedByItsTeam) {
     EXPECT_EQ(AtHome(c, kDeltaFlag), (std::vector<bool>{true, true, true})) << "its team brings it home";
     EXPECT_EQ(Flag(c, 2, kDeltaFlag).m_ReturnTimer, -1);
     EXPECT_EQ(c.RoomScore(0, "Team2Score"), 0);
+}
+
+TEST(Flag, AnotherClientsCarrierDropsItWhereHisOwnBodyFell) {
+    // The master decides the drop from its copy of the carrier, which follows the carrier's stream.
+    ModeCluster c("HarborCTF", {kDelta, kRecon, kRecon});
+    ASSERT_TRUE(c.Play());
+    Touch(c, 2, kDeltaFlag);
+    c.MoveTo(2, Vector3(-3, 0, 2));
+    c.StepSeconds(1.0f);
+    const Vector3 fell = c.With(2, [&] { return c.Health(2, 2)->transform().position(); });
+    c.Hit(0, 2, 500);
+    c.Step(10);
+    for (int i = 0; i < c.size(); ++i) {
+        EXPECT_EQ(Flag(c, i, kDeltaFlag).CarrierActor(), 0) << "client " << i;
+        EXPECT_NEAR(Vector3::Distance(c.PositionOf(i, kDeltaFlag), fell), 0, 0.3f) << "client " << i;
+    }
 }
 
 TEST(Flag, ADroppedFlagGoesHomeAfterItsReturnTime) {
