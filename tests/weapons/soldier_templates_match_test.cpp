@@ -1,9 +1,10 @@
 // The soldier templates as shipped, over the match cluster: a stored customization of one client shows on
-// the other client's third-person model of that player's weapon, and the touch kit button calls a drop that
-// lands on every client.
+// the other client's third-person model of that player's weapon, and the touch kit button and the J key call
+// drops that land on every client.
 #include <gtest/gtest.h>
 
 #include "platform/engine/prefs_store.h"
+#include "platform/media/input.h"
 #include "platform/net/net_view.h"
 #include "platform/ui/rect_transform.h"
 #include "player/touch_helper.h"
@@ -27,6 +28,10 @@ gx_CustomizerWeapon* ModelOn(PlayerCluster& c, int i, int j, const std::string& 
         Transform* t = view != nullptr ? view->transform().Find(path) : nullptr;
         return t != nullptr ? t->GetComponent<gx_CustomizerWeapon>() : nullptr;
     });
+}
+
+gx_ThrowKits* ThrowerOf(PlayerCluster& c, int i) {
+    return c.gm(i).OurPlayer.get()->GetComponentInChildren<gx_ThrowKits>(true);
 }
 
 bool Shows(PlayerCluster& c, int i, const gx_CustomizerWeapon& model, const std::string& attachment) {
@@ -78,13 +83,13 @@ TEST(SoldierTemplatesMatch, AStoredCustomizationShowsOnTheOtherClientsThirdPerso
     EXPECT_NE(other->AttachmentsIds, (CustomizationIds{1, 1, 0, 1, 2}));
 }
 
-TEST(SoldierTemplatesMatch, TheKitButtonCallsADropThatLandsOnEveryClient) {
+TEST(SoldierTemplatesMatch, TheKitButtonAndTheJKeyCallDropsThatLandOnEveryClient) {
     PlayerCluster c({kDelta, kRecon});
     ASSERT_TRUE(c.Play());
     c.Step(5);
     for (int i = 0; i < 2; ++i)
         c.With(i, [&] {
-            auto* thrower = c.gm(i).OurPlayer.get()->GetComponentInChildren<gx_ThrowKits>(true);
+            gx_ThrowKits* thrower = ThrowerOf(c, i);
             ASSERT_NE(thrower, nullptr);
             EXPECT_TRUE(thrower->isActiveAndEnabled());
             EXPECT_EQ(thrower->AmountOfKits, 3);
@@ -102,29 +107,30 @@ TEST(SoldierTemplatesMatch, TheKitButtonCallsADropThatLandsOnEveryClient) {
         return t != nullptr ? t->GetComponent<RectTransform>() : nullptr;
     });
     ASSERT_NE(kit, nullptr);
+    // Client 0 taps the kit button, client 1 presses J.
     c.With(0, [&] { touch.Press(3, *kit); });
+    c.With(1, [] { Input::state().KeyDown(KeyCode::J); });
     c.Step(2);
     c.With(0, [&] { touch.Up(3); });
+    c.With(1, [] { Input::state().KeyUp(KeyCode::J); });
     c.Step(2);
-    EXPECT_EQ(
-        c.With(0,
-               [&] {
-                   return c.gm(0).OurPlayer.get()->GetComponentInChildren<gx_ThrowKits>(true)->AmountOfKits;
-               }),
-        2);
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(c.With(i, [&] { return ThrowerOf(c, i)->AmountOfKits; }), 2) << "client " << i;
 
     // The marker's delay, the beacon, the fall and the landing pause.
     c.StepSeconds(1.4f + 2 + 10 + 1.5f + 0.5f);
-    std::vector<std::string> names;
+    std::vector<std::string> names[2];
     for (int i = 0; i < 2; ++i)
         c.With(i, [&] {
             for (Transform* child : GameObject::Find("Items")->transform().children())
                 if (auto* ammo = child->gameObject().GetComponent<gx_AmmoKit>();
                     ammo != nullptr && ammo->typekit == 2)
-                    names.push_back(child->gameObject().name());
+                    names[i].push_back(child->gameObject().name());
         });
-    ASSERT_EQ(names.size(), 2u) << "a Delta (assault) soldier calls one ammunition kit, seen by both clients";
-    EXPECT_EQ(names[0], names[1]);
+    // Delta and Recon soldiers play assault and recon classes: each calls one ammunition kit.
+    ASSERT_EQ(names[0].size(), 2u);
+    EXPECT_EQ(names[0], names[1]) << "both drops land on both clients under the same names";
+    EXPECT_NE(names[0][0], names[0][1]);
 }
 
 }  // namespace
