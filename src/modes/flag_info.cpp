@@ -90,7 +90,8 @@ bool gx_FlagInfo::Online() const {
 }
 
 bool gx_FlagInfo::AtHome() const {
-    return transform().position() == m_HomePosition;
+    // A carried flag follows its carrier: standing on the home spot does not bring it home.
+    return !carried_ && transform().position() == m_HomePosition;
 }
 
 bool gx_FlagInfo::CanBePickedUpBy(gx_PlayerSettings& player) {
