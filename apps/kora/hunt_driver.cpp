@@ -64,6 +64,10 @@ void HuntDriver::Step() {
         touch_.Up(kJumpFinger);
         jumpDown_ = false;
     }
+    if (kitDown_) {
+        touch_.Up(kKitFinger);
+        kitDown_ = false;
+    }
     if (camera == nullptr || !camera->isActiveAndEnabled() || !FindControls()) {
         Release();
         lastShots_ = 0;
@@ -79,6 +83,7 @@ void HuntDriver::Step() {
         checkFrom_ = me->transform().position();
         target_ = nullptr;
         roamTo_ = nullptr;
+        if (!kitTapped_ && (walk || fight)) TapKit();
     }
     if (now >= nextPlan_) {
         nextPlan_ = now + kPlanEvery;
@@ -118,6 +123,11 @@ bool HuntDriver::FindControls() {
         gx_TouchHelper* hub = gx_TouchHelper::Instance();
         Transform* t = hub != nullptr ? hub->transform().root().Find("Jump") : nullptr;
         jump_ = t != nullptr ? t->GetComponent<RectTransform>() : nullptr;
+    }
+    if (!kit_) {
+        gx_TouchHelper* hub = gx_TouchHelper::Instance();
+        Transform* t = hub != nullptr ? hub->transform().root().Find("Kit") : nullptr;
+        kit_ = t != nullptr ? t->GetComponent<RectTransform>() : nullptr;
     }
     if (!fire_ || !lookStartFound_) {
         const std::vector<gx_TouchBloquer*> zones = FindObjectsOfType<gx_TouchBloquer>();
@@ -311,12 +321,22 @@ void HuntDriver::Fire(bool hold) {
     }
 }
 
+void HuntDriver::TapKit() {
+    RectTransform* button = kit_.get();
+    if (button == nullptr) return;
+    touch_.Press(kKitFinger, *button);
+    kitDown_ = true;
+    kitTapped_ = true;
+    Debug::Log(Format("{0} calls a kit drop", net::NetworkClient::Get().NickName()));
+}
+
 void HuntDriver::Release() {
     if (lookDown_) touch_.Up(kLookFinger);
     if (fireDown_) touch_.Up(kFireFinger);
     if (stickDown_) touch_.Up(kStickFinger);
     if (jumpDown_) touch_.Up(kJumpFinger);
-    lookDown_ = fireDown_ = stickDown_ = jumpDown_ = false;
+    if (kitDown_) touch_.Up(kKitFinger);
+    lookDown_ = fireDown_ = stickDown_ = jumpDown_ = kitDown_ = false;
 }
 
 std::string HuntDriver::Figures(float walked, int kills, int deaths) const {

@@ -7,7 +7,8 @@
 // the path's next corner (running while the enemy is more than 15 m away, circling it when close and in
 // sight) and tap jump when the body got less than 0.3 m in a second; with nobody to hunt they walk to spawn
 // points. The view turns toward the corner, or toward the enemy's chest while a camera ray reaches it, and
-// the arms hold the fire button while the camera's own ray meets an enemy body part in range.
+// the arms hold the fire button while the camera's own ray meets an enemy body part in range. Once, on the
+// first life, it taps the kit button to call a drop.
 //
 // It acts only through the touch driver (fingers at the controls' places) and decides only from game state
 // and the runtime's seeded generator, so a --fast run repeats for a seed.
@@ -35,7 +36,7 @@ class HuntDriver {
     static constexpr float kKnifeRange = 2.5f;     // and a knife
     static constexpr float kChestHeight = 1.2f;    // above the body's origin
     static constexpr float kMaxTurnPerMove = 6;    // degrees, so the view swings like a thumb, not a snap
-    static constexpr int kLookFinger = 1, kFireFinger = 2, kStickFinger = 8, kJumpFinger = 9;
+    static constexpr int kLookFinger = 1, kFireFinger = 2, kStickFinger = 8, kJumpFinger = 9, kKitFinger = 7;
 
     HuntDriver() { path_.corners.reserve(64); }
 
@@ -60,13 +61,15 @@ class HuntDriver {
     void CheckStuck(Vector3 at);
     void Look(const Camera& camera, Vector3 at, float sensitivity);
     void Fire(bool hold);
+    void TapKit();
 
     TouchDriver touch_;
-    Ref<RectTransform> stick_, jump_, fire_;
+    Ref<RectTransform> stick_, jump_, fire_, kit_;
     Vector2 lookStart_;
     bool lookStartFound_ = false;
     bool lookDown_ = false, fireDown_ = false, stickDown_ = false, jumpDown_ = false;
     bool moved_ = false;
+    bool kitDown_ = false, kitTapped_ = false;
 
     Ref<Transform> target_;  // the enemy hunted, none while nobody is
     Ref<Transform> roamTo_;  // the spawn point walked to while nobody is hunted

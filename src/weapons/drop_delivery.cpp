@@ -80,7 +80,9 @@ Sequence gx_DropDelivery::Deliver() {
         options.beforeAwake = [name](GameObject& go) {
             if (!name.empty()) go.SetName(name);
         };
-        Instantiate(InstanceTemplate.name, options);
+        if (GameObject* kit = Instantiate(InstanceTemplate.name, options))
+            Debug::Log(Format("Dropped kit {0} landed at ({1:0.0}, {2:0.0}, {3:0.0})", kit->name(), at.x,
+                              at.y, at.z));
     }
     if (!DropSound.empty()) AudioSource::PlayClipAtPoint(DropSound, at, 1.0f);
     runtime().Destroy(&gameObject());

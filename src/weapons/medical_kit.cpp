@@ -5,7 +5,9 @@
 #include "platform/engine/game_object.h"
 #include "platform/engine/log.h"
 #include "platform/engine/runtime.h"
+#include "platform/engine/string_format.h"
 #include "platform/net/net_view.h"
+#include "platform/net/network_client.h"
 #include "platform/physics/collider.h"
 #include "player/player_damage_manager.h"
 #include "weapons/item_manager.h"
@@ -56,6 +58,8 @@ void gx_MedicalKit::OnTriggerEnter(Collider& other) {
     }
     if (damage->health >= damage->maxHealth || Alredy) return;
     Alredy = true;
+    Debug::Log(
+        Format("Medical kit {0} taken by {1}", gameObject().name(), net::NetworkClient::Get().NickName()));
     gx_EventHandler::PickUpEvent(m_amount);
     gx_ItemManager* manager = m_manager.get();
     if (manager == nullptr) return;

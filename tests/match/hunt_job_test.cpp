@@ -106,6 +106,17 @@ TEST(HuntJob, FourPlayersHuntEachOtherThroughASixtySecondTeamMatchAndRepeatForAS
     EXPECT_EQ(
         std::distance(std::sregex_iterator(a.out.begin(), a.out.end(), figures), std::sregex_iterator()), 4)
         << a.out;
+    // Each player taps the kit button once after its first spawn; each drop lands (on every client, under
+    // one name).
+    const std::regex calls(R"(\[info\] (.+) calls a kit drop)");
+    EXPECT_EQ(std::distance(std::sregex_iterator(a.out.begin(), a.out.end(), calls), std::sregex_iterator()),
+              4)
+        << a.out;
+    static const std::regex landed(R"(\[info\] Dropped kit (\S+) landed at)");
+    std::vector<std::string> drops;
+    for (std::sregex_iterator m(a.out.begin(), a.out.end(), landed), end; m != end; ++m)
+        if (std::find(drops.begin(), drops.end(), (*m)[1]) == drops.end()) drops.push_back((*m)[1]);
+    EXPECT_EQ(drops.size(), 4u) << a.out;
 
     const KoraRun b = RunKora(args);
     ASSERT_EQ(b.code, 0) << b.out;
