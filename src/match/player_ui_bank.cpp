@@ -16,6 +16,7 @@ KORA_COMPONENT(gx_PlayerUIBank) {
     d.Field("PlayerStateIcon", &gx_PlayerUIBank::PlayerStateIcon);
     d.Field("DamageIndicator", &gx_PlayerUIBank::DamageIndicator);
     d.Field("KillZoneUI", &gx_PlayerUIBank::KillZoneUI);
+    d.Field("SniperScope", &gx_PlayerUIBank::SniperScope);
     d.Field("PlayerUICanvas", &gx_PlayerUIBank::PlayerUICanvas);
     d.Field("TwoTeamsScoreboard", &gx_PlayerUIBank::TwoTeamsScoreboard);
     d.Field("FFAScoreboard", &gx_PlayerUIBank::FFAScoreboard);

@@ -40,6 +40,7 @@ class gx_PlayerUIBank : public Component {
     Ref<Image> PlayerStateIcon;        // standing or crouched
     Ref<CanvasGroup> DamageIndicator;  // the arrow toward the last attacker
     Ref<GameObject> KillZoneUI;        // the out-of-bounds warning (a text child)
+    Ref<Image> SniperScope;            // the full-screen scope picture (canvas group, distance text child)
 };
 
 }  // namespace kora
