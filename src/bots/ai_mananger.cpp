@@ -79,6 +79,7 @@ gx_AIMananger::NameEvent& gx_AIMananger::OnBotRemoved() {
 
 void gx_AIMananger::Awake() {
     BotRoster::Register(*this);
+    BotStatistics::Register(*this);
     GameManager = gx_GameManager::Instance();
     if (gx_GameManager* gm = GameManager.get()) RoomSettings = gm->GetComponent<gx_RoomSettings>();
     BotsNames.assign(gx_GameTexts::RandomNames.begin(), gx_GameTexts::RandomNames.end());

@@ -13,11 +13,12 @@
 #include <string_view>
 #include <vector>
 
-#include "bots/bots_stats.h"
 #include "bots/players_slots.h"
 #include "core/multicast_event.h"
 #include "core/network_helper.h"
 #include "match/bot_roster.h"
+#include "match/bot_statistics.h"
+#include "match/bots_stats.h"
 #include "platform/net/callbacks.h"
 #include "platform/net/message_info.h"
 #include "platform/net/value.h"
@@ -29,7 +30,10 @@ class gx_GameManager;
 class gx_RoomSettings;
 class Transform;
 
-class gx_AIMananger : public gx_NetworkHelper, public BotRoster, public net::IInRoomCallbacks {
+class gx_AIMananger : public gx_NetworkHelper,
+                      public BotRoster,
+                      public IBotStatistics,
+                      public net::IInRoomCallbacks {
   public:
     using Record = std::shared_ptr<BotsStats>;
     using EEvent = MulticastEvent<std::vector<Record>>;
@@ -54,8 +58,6 @@ class gx_AIMananger : public gx_NetworkHelper, public BotRoster, public net::IIn
     Ref<gx_RoomSettings> RoomSettings;
     std::vector<Ref<gx_AIShooterAgent>> SpawningBots;
     bool hasMasterInfo = false;
-
-    bool BotsActive() const { return botsActive_; }
 
     void SpawnBot(gx_AIShooterAgent* agent, Team team);
     bool CheckPlayerSlot(const gx_AIShooterAgent& agent, Team team);
@@ -91,6 +93,10 @@ class gx_AIMananger : public gx_NetworkHelper, public BotRoster, public net::IIn
     std::optional<Leader> LeadingBot() const override;
     std::optional<Team> TeamOfBot(std::string_view name) const override;
     void CreditBotKill(std::string_view killerName) override;
+
+    // IBotStatistics: the scoreboard's bot rows.
+    bool BotsActive() const override { return botsActive_; }
+    const std::vector<Record>& BotsStatisticsTable() const override { return BotsStatistics; }
 
     void Awake() override;
     void OnEnable() override;

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "bots/bots_stats.h"
 #include "core/managed_behaviour.h"
+#include "match/bots_stats.h"
 #include "platform/engine/ray.h"
 #include "platform/media/animator.h"
 #include "platform/nav/nav_mesh_agent.h"

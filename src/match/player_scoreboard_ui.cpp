@@ -79,7 +79,7 @@ void gx_PlayerScoreboardUI::InitBot() {
     SetText(KillsText, std::to_string(Bot->Kills));
     SetText(DeathsText, std::to_string(Bot->Deaths));
     SetText(ScoreText, std::to_string(Bot->Score));
-    InitTeam = Bot->team;
+    InitTeam = Bot->Team;
     if (GameObject* button = KickButton.get()) button->SetActive(false);
 }
 

@@ -3,6 +3,7 @@
 // the labels and notices the match flow, the damage handling and the weapons drive. Headless it is plain
 // data tests read.
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 namespace kora {
 
 class gx_PlayerScoreboardUI;
+struct BotsStats;
 class gx_PlayerUIBank;
 class gx_RoomMenu;
 class gx_GameManager;
@@ -197,6 +199,7 @@ class gx_UIReferences : public gx_NetworkHelper, public net::IInRoomCallbacks {
     gx_PlayerScoreboardUI* FindRow(int actorNumber);
     gx_PlayerScoreboardUI* FindBotRow(const std::string& name);
     gx_PlayerScoreboardUI* MakeRow(Transform* parent);
+    void RemoveLeftBots(const std::vector<std::shared_ptr<BotsStats>>& table);
     bool CanOfferChangeTeam();
     // The room menu, searched again until found: the match object may wake after the HUD.
     gx_RoomMenu* Menu();

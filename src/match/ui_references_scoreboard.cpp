@@ -39,10 +39,12 @@ void gx_UIReferences::UpdateScoreboard() {
         if (gx_PlayerScoreboardUI* row = MakeRow(panelFor(team))) row->Init(player, this, nullptr);
     }
     if (IBotStatistics* bots = BotStatistics::Find(); bots != nullptr && bots->BotsActive()) {
-        const std::vector<BotsStats>& table = bots->BotsStatistics();
-        for (const BotsStats& bot : table) {
+        const std::vector<std::shared_ptr<BotsStats>>& table = bots->BotsStatisticsTable();
+        for (const std::shared_ptr<BotsStats>& record : table) {
+            if (!record) continue;
+            const BotsStats& bot = *record;
             if (!botsScoreInstance) {
-                if (gx_PlayerScoreboardUI* row = MakeRow(panelFor(bot.team)))
+                if (gx_PlayerScoreboardUI* row = MakeRow(panelFor(bot.Team)))
                     row->Init(net::Player(), this, &bot);
             } else if (gx_PlayerScoreboardUI* row = FindBotRow(bot.Name)) {
                 row->Bot = bot;
@@ -51,6 +53,7 @@ void gx_UIReferences::UpdateScoreboard() {
         }
         // Bots that enter the table later get no row.
         if (!table.empty()) botsScoreInstance = true;
+        RemoveLeftBots(table);
     }
     if (Text* label = SpectatorsCountText.get()) label->text = Format(gx_GameTexts::Spectators, spectators);
     SortScoreboard();
@@ -90,6 +93,21 @@ gx_PlayerScoreboardUI* gx_UIReferences::FindBotRow(const std::string& name) {
 void gx_UIReferences::ForgetRow(const gx_PlayerScoreboardUI& row) {
     std::erase_if(cachePlayerScoreboard,
                   [&](const Ref<gx_PlayerScoreboardUI>& r) { return r.get() == nullptr || r.get() == &row; });
+}
+
+void gx_UIReferences::RemoveLeftBots(const std::vector<std::shared_ptr<BotsStats>>& table) {
+    // A record leaves the table when a player takes its bot's seat: its row goes with it.
+    std::vector<gx_PlayerScoreboardUI*> gone;
+    for (const Ref<gx_PlayerScoreboardUI>& ref : cachePlayerScoreboard) {
+        gx_PlayerScoreboardUI* row = ref.get();
+        if (row == nullptr || !row->isBot() || row->destroyRequested()) continue;
+        const bool listed = std::any_of(table.begin(), table.end(), [&](const std::shared_ptr<BotsStats>& r) {
+            return r != nullptr && r->Name == row->Bot->Name;
+        });
+        if (!listed) gone.push_back(row);
+    }
+    for (gx_PlayerScoreboardUI* row : gone)
+        row->Destroy();  // leaves the cache, so not while walking it
 }
 
 void gx_UIReferences::RemoveUIBot(const std::string& name) {

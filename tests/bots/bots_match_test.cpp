@@ -352,11 +352,15 @@ TEST(BotsMatch, AMasterThatLeavesHandsItsBotsOverAndTheyFightOn) {
     EXPECT_GT(moved, 0);
     EXPECT_GT(shots, 0);
     EXPECT_GT(c.LogCount(1, "respawned"), respawned);
-    // The remaining follower follows the new master's stream.
+    // The remaining follower follows the new master's stream: the streamed place is a stream interval behind
+    // the bot, and the copy eases towards it, trailing a running bot by about its speed / 7 (up to 1 m at the
+    // run speed of 7 m/s); a copy without the stream would stand metres away after 15 s of fighting.
     for (gx_AIShooterAgent* b : Bots(c, 1)) {
         gx_AIShooterAgent* copy = BotCopy(c, 2, ViewOf(*b));
         ASSERT_NE(copy, nullptr);
-        EXPECT_LE(Vector3::Distance(copy->transform().position(), b->transform().position()), 0.5f);
+        EXPECT_LE(Vector3::Distance(copy->correctPlayerPos, b->transform().position()), 0.5f) << b->AIName();
+        EXPECT_LE(Vector3::Distance(copy->transform().position(), b->transform().position()), 1.5f)
+            << b->AIName();
     }
 }
 

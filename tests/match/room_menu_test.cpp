@@ -501,13 +501,17 @@ TEST(RoomMenu, MaxPlayersLabel) {
 // A stand-in bot manager with a statistics table the test fills.
 class FakeBots : public Component, public IBotStatistics {
   public:
-    std::vector<BotsStats> table;
+    std::vector<std::shared_ptr<BotsStats>> table;
     bool BotsActive() const override { return true; }
-    const std::vector<BotsStats>& BotsStatistics() const override { return table; }
+    const std::vector<std::shared_ptr<BotsStats>>& BotsStatisticsTable() const override { return table; }
+    void Add(std::string name, int kills, int deaths, int score, Team team) {
+        table.push_back(std::make_shared<BotsStats>(BotsStats{std::move(name), kills, deaths, score, team}));
+    }
 };
 
 // Bot rows come from the bot manager's table on the first pass; their figures follow it; a bot that enters
-// the table later gets no row; the bot manager removes a row by name.
+// the table later gets no row; the bot manager removes a row by name, and a bot that leaves the table loses
+// its row.
 TEST(RoomMenu, BotRowsFromTheFirstPassOfTheTable) {
     MatchCluster c(1);
     ASSERT_TRUE(c.StartAll(RoomSetup{}));
@@ -517,12 +521,13 @@ TEST(RoomMenu, BotRowsFromTheFirstPassOfTheTable) {
         BotStatistics::Register(*b);
         return b;
     });
-    bots->table = {{"Bot A", 1, 0, 10, Team::Delta}, {"Bot B", 0, 2, 20, Team::Recon}};
+    bots->Add("Bot A", 1, 0, 10, Team::Delta);
+    bots->Add("Bot B", 0, 2, 20, Team::Recon);
     c.With(0, [&] { hud.UpdateScoreboard(); });
     EXPECT_EQ(Rows(c, 0, hud.Team1Panel), (std::vector<std::string>{"Bot A 10"}));
     EXPECT_EQ(Rows(c, 0, hud.Team2Panel), (std::vector<std::string>{"Bot B 20"}));
-    bots->table[0].Score = 40;
-    bots->table.push_back({"Bot C", 0, 0, 0, Team::Delta});
+    bots->table[0]->Score = 40;
+    bots->Add("Bot C", 0, 0, 0, Team::Delta);
     c.With(0, [&] { hud.UpdateScoreboard(); });
     EXPECT_EQ(Rows(c, 0, hud.Team1Panel), (std::vector<std::string>{"Bot A 40"}));
     c.With(0, [&] { hud.RemoveUIBot("Bot B"); });
@@ -531,6 +536,11 @@ TEST(RoomMenu, BotRowsFromTheFirstPassOfTheTable) {
     EXPECT_EQ(hud.cachePlayerScoreboard.size(), 1u);
     for (const Ref<gx_PlayerScoreboardUI>& row : hud.cachePlayerScoreboard)
         EXPECT_FALSE(row->KickButton->activeSelf()) << "no kick for a bot";
+    bots->table.erase(bots->table.begin());  // a player took Bot A's seat
+    c.With(0, [&] { hud.UpdateScoreboard(); });
+    c.Step();
+    EXPECT_EQ(Rows(c, 0, hud.Team1Panel), (std::vector<std::string>{}));
+    EXPECT_TRUE(hud.cachePlayerScoreboard.empty());
 }
 
 // The HUD's labels and notices: left notices upper-cased under their panel and gone after 7 s (a medical kit

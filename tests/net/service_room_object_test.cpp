@@ -43,7 +43,15 @@ TEST_F(RoomObjectTest, OnlyTheMasterMakesOneAndItOutlivesTheMasterWithItsOwnersh
                                {Param::Method, Value("DestroyRpc")},
                                {Param::Target, Value(static_cast<uint8_t>(RpcTarget::AllBuffered))}});
     a.Send(OpCode::Rpc, buffered);
+    // The master streams the object it made for the room; another client may not.
+    c.inbox.clear();
+    a.Send(OpCode::Stream, Stream(view), Channel::Unreliable);
+    b.Send(OpCode::Stream, Stream(view), Channel::Unreliable);
     Step();
+    auto first = c.All(EventCode::Stream);
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(*first[0].Get<int32_t>(Key(Param::Sender)), a.actor);
+    b.inbox.clear();
 
     // The master leaves: the object and its buffered call stay; b is master and owns the object now.
     a.Send(OpCode::LeaveRoom);

@@ -843,6 +843,12 @@ bool Service::IsRoomObject(const Room& room, int32_t viewId) {
     return it != room.viewCreator.end() && it->second == kRoomActor;
 }
 
+bool Service::OwnsStream(const Room& room, int32_t viewId, int32_t actor) {
+    auto it = room.viewCreator.find(viewId);
+    if (it == room.viewCreator.end()) return IsSceneView(viewId) && room.master == actor;
+    return it->second == actor || (room.master == actor && !room.FindActor(it->second));
+}
+
 bool Service::ValidView(const Room& room, int32_t viewId) const {
     return IsSceneView(viewId) || room.viewCreator.count(viewId) > 0;
 }
@@ -1035,14 +1041,7 @@ void Service::OnStream(Peer& peer, Request& req) {
     if (!req.bad.empty()) return;
     Room* room = RoomOf(peer);
     if (!room) return;
-    // Only the owner writes a view's stream: the creator, or the master client for scene views, room objects
-    // and objects whose creator left.
-    auto it = room->viewCreator.find(*view);
-    const bool owner =
-        it != room->viewCreator.end()
-            ? it->second == peer.actor || (room->master == peer.actor && !room->FindActor(it->second))
-            : IsSceneView(*view) && room->master == peer.actor;
-    if (!owner) return;
+    if (!OwnsStream(*room, *view, peer.actor)) return;
     Message ev = Event(EventCode::Stream);
     ev.Set(Key(Param::Sender), Value(peer.actor));
     ev.Set(Key(Param::ViewId), Value(*view));

@@ -134,6 +134,9 @@ class Service {
     void DestroyObject(Room& room, int32_t anyViewId, int32_t sender, bool notify);
     void SetMaster(Room& room, int32_t actor);
     static bool IsRoomObject(const Room& room, int32_t viewId);
+    // Who may write a view's stream: the creator, or the master client for scene views, room objects and
+    // objects whose creator left. The relay path and the full decoder ask the same question.
+    static bool OwnsStream(const Room& room, int32_t viewId, int32_t actor);
     bool ValidView(const Room& room, int32_t viewId) const;
     bool CheckSecret(const Room& room, const std::string& secret) const;
     bool Full(const Room& room) const;

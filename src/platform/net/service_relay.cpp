@@ -64,11 +64,7 @@ bool Service::EndRelay() {
 bool Service::RelayStream(Peer& peer, Room& room, Channel channel) {
     const auto view = scan_.Int(Key(Param::ViewId));
     if (!view || !scan_.IsArray(Key(Param::Data))) return false;
-    // Only the owner writes a view's stream: the creator, or the master client for scene views.
-    auto it = room.viewCreator.find(*view);
-    const bool owner = it != room.viewCreator.end() ? it->second == peer.actor
-                                                    : IsSceneView(*view) && room.master == peer.actor;
-    if (!owner) return true;
+    if (!OwnsStream(room, *view, peer.actor)) return true;
     BeginRelay(EventCode::Stream, 2, peer.actor);
     AppendRaw(Param::ViewId, scan_.Raw(Key(Param::ViewId)));
     AppendRaw(Param::Data, scan_.Raw(Key(Param::Data)));

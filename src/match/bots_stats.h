@@ -1,5 +1,6 @@
 #pragma once
-// One bot's statistics record, shared by the manager's table and the bot that adopted it.
+// One bot's statistics record, shared by the bot manager's table and the bot that adopted it, and copied
+// into the scoreboard's bot rows. One definition for both folders: the scoreboard sits below the bots.
 #include <cstdint>
 #include <string>
 
