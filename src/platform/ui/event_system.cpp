@@ -300,6 +300,8 @@ void EventSystem::OnBeginFrame() {
 }
 
 void EventSystem::Process(const PointerInput& input) {
+    // Handlers run here; an object one of them destroys outside a frame stays until the handler returned.
+    Runtime::HookScope hooks(Runtime::Get());
     if (input.phase == PointerPhase::Up || input.phase == PointerPhase::Cancel) {
         if (Pointer* p = Find(input.pointerId))
             Release(*p, input.position, input.phase == PointerPhase::Cancel);
