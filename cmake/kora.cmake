@@ -64,6 +64,8 @@ function(kora_test name)
   add_executable(${name} ${sources})
   kora_link_whole(${name} ${ARGN})
   target_link_libraries(${name} PRIVATE kora_options GTest::gtest GTest::gtest_main GTest::gmock)
+  # Shared test helpers are included as "tests/common/...".
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     PROPERTIES ${KORA_TEST_PROPERTIES}
     ENVIRONMENT "KORA_CONTENT=${PROJECT_SOURCE_DIR}/content;KORA_NAV_CACHE=${PROJECT_BINARY_DIR}/test-navmesh-cache")

@@ -12,6 +12,7 @@
 #include "core/object_pooling.h"
 #include "core/player_properties.h"
 #include "core/rpc_sender.h"
+#include "hud/kill_notifier_manager.h"
 #include "match/game_manager.h"
 #include "platform/engine/component_registry.h"
 #include "platform/engine/engine.h"
@@ -22,7 +23,6 @@
 #include "platform/net/rpc_registry.h"
 #include "player/crosshair.h"
 #include "player/decal_icon.h"
-#include "hud/kill_notifier_manager.h"
 
 namespace kora {
 

@@ -1,41 +1,25 @@
 // The main job with bots, as `make run` plays it: the bots fill the free seats, fight, die and come back, and
 // the final scoreboard lists them beside the players.
 #include <gtest/gtest.h>
+
 #include <sys/wait.h>
+#include "tests/common/command_run.h"
 
 #include <cstdio>
 #include <string>
 
 namespace {
 
-struct KoraRun {
-    int code = -1;
-    std::string out;
-};
+using kora::test::CommandRun;
+using kora::test::Count;
 
-KoraRun Kora(const std::string& args) {
-    KoraRun r;
-    const std::string command =
-        "timeout 120 " + std::string(KORA_EXE) + " --headless --prefs :memory: " + args + " 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return r;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        r.out.append(buffer, n);
-    const int status = pclose(pipe);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-size_t Count(const std::string& text, const std::string& needle) {
-    size_t n = 0;
-    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
-        ++n;
-    return n;
+CommandRun Kora(const std::string& args) {
+    return kora::test::RunCommand("timeout 120 " + std::string(KORA_EXE) +
+                                  " --headless --prefs :memory: " + args + " 2>&1");
 }
 
 TEST(BotsJob, BotsFillTheFreeSeatsFightAndShowOnTheFinalScoreboard) {
-    const KoraRun r =
+    const CommandRun r =
         Kora("--fast --mode TDM --map Harbor --round-time 60 --clients 2 --bots --max-players 8");
     ASSERT_EQ(r.code, 0) << r.out;
     // Eight seats, four a team: each player takes one from a bot, which leaves the scoreboard.
@@ -47,12 +31,13 @@ TEST(BotsJob, BotsFillTheFreeSeatsFightAndShowOnTheFinalScoreboard) {
 }
 
 TEST(BotsJob, BotsNeedAModeThatHasThem) {
-    const KoraRun ctf = Kora("--fast --mode CTF --bots");
+    const CommandRun ctf = Kora("--fast --mode CTF --bots");
     EXPECT_EQ(ctf.code, 2);
     EXPECT_NE(ctf.out.find("--bots needs --mode TDM or --mode FFA"), std::string::npos) << ctf.out;
-    const KoraRun seats = Kora("--fast --mode TDM --clients 4 --max-players 2");
+    const CommandRun seats = Kora("--fast --mode TDM --clients 4 --max-players 2");
     EXPECT_EQ(seats.code, 2);
-    EXPECT_NE(seats.out.find("--max-players seats fewer players than --clients"), std::string::npos) << seats.out;
+    EXPECT_NE(seats.out.find("--max-players seats fewer players than --clients"), std::string::npos)
+        << seats.out;
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 // Fault drills: the game under a killed server and under a bad network, run as a user would run it.
 
 #include <gtest/gtest.h>
+
 #include <signal.h>
 #include <sys/wait.h>
+#include "tests/common/command_run.h"
 
 #include <chrono>
 #include <cstdio>
@@ -18,29 +20,11 @@
 
 namespace {
 
-struct KoraRun {
-    int code = -1;
-    std::string output;
-};
+using kora::test::CommandRun;
+using kora::test::Count;
 
-KoraRun RunKora(const std::string& args) {
-    KoraRun r;
-    const std::string command = std::string(KORA_EXE) + " " + args + " --prefs :memory: 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return r;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        r.output.append(buffer, n);
-    const int status = pclose(pipe);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
-}
-
-size_t Count(const std::string& text, const std::string& needle) {
-    size_t n = 0;
-    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
-        ++n;
-    return n;
+CommandRun RunKora(const std::string& args) {
+    return kora::test::RunCommand(std::string(KORA_EXE) + " " + args + " --prefs :memory: 2>&1");
 }
 
 bool Connects(uint16_t port) {
@@ -60,7 +44,7 @@ TEST(FaultDrill, ServerKilledMidMatch) {
     kora::net::ServerProcess server;
     ASSERT_TRUE(server.Start(KORA_SERVER_EXE)) << server.error();
     const uint16_t port = server.port();
-    KoraRun run;
+    CommandRun run;
     // Real time, so that the transport's timeout runs as it would for a player.
     std::thread game([&] {
         run = RunKora(
@@ -75,20 +59,19 @@ TEST(FaultDrill, ServerKilledMidMatch) {
     game.join();
     const double after = std::chrono::duration<double>(std::chrono::steady_clock::now() - killedAt).count();
 
-    EXPECT_NE(run.code, 0) << run.output;
+    EXPECT_NE(run.code, 0) << run.out;
     EXPECT_LT(after, 20.0) << "the transport times out within 15 s";
-    EXPECT_EQ(Count(run.output, "Joined room"), 6u) << run.output;  // each logs its actor and its nick
+    EXPECT_EQ(Count(run.out, "Joined room"), 6u) << run.out;  // each logs its actor and its nick
     // The first player to see the loss ends the run with one line naming the cause; its game has left for
     // the disconnect scene.
-    EXPECT_GE(Count(run.output, "Disconnected: the server stopped answering"), 1u) << run.output;
-    EXPECT_GE(Count(run.output, "Clean up a bit after server quit, cause: ServerTimeout"), 1u)
+    EXPECT_GE(Count(run.out, "Disconnected: the server stopped answering"), 1u) << run.out;
+    EXPECT_GE(Count(run.out, "Clean up a bit after server quit, cause: ServerTimeout"), 1u)
         << "the game leaves for its disconnect scene";
-    EXPECT_NE(run.output.find("lost the connection to 127.0.0.1:" + std::to_string(port) +
-                              ": the server stopped answering"),
+    EXPECT_NE(run.out.find("lost the connection to 127.0.0.1:" + std::to_string(port) +
+                           ": the server stopped answering"),
               std::string::npos)
-        << run.output;
-    EXPECT_NE(run.output.find("Match job: 0 of 3 players back in the lobby"), std::string::npos)
-        << run.output;
+        << run.out;
+    EXPECT_NE(run.out.find("Match job: 0 of 3 players back in the lobby"), std::string::npos) << run.out;
 
     // A new server on the same port serves new connections.
     ASSERT_TRUE(server.Start(KORA_SERVER_EXE, {}, 10.0, port)) << server.error();
@@ -97,21 +80,21 @@ TEST(FaultDrill, ServerKilledMidMatch) {
 }
 
 TEST(FaultDrill, MatchUnderLossLatencyAndJitterEndsTheSameForEveryone) {
-    const KoraRun r = RunKora(
+    const CommandRun r = RunKora(
         "--headless --fast --mode TDM --map Harbor --round-time 35 --clients 3 --seconds 150 --seed 4 "
         "--net-latency 100 --net-jitter 20 --net-loss 5");
-    ASSERT_EQ(r.code, 0) << r.output;
-    EXPECT_NE(r.output.find("Match job: 3 of 3 players back in the lobby"), std::string::npos) << r.output;
-    EXPECT_EQ(Count(r.output, "): kills "), 3u) << "one summary line per player";
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("Match job: 3 of 3 players back in the lobby"), std::string::npos) << r.out;
+    EXPECT_EQ(Count(r.out, "): kills "), 3u) << "one summary line per player";
     // Every client holds the same team scores and the same figures for each player.
     const std::regex line("Standings seen by [^:]+: (.*)");
     std::vector<std::string> seen;
-    for (std::sregex_iterator it(r.output.begin(), r.output.end(), line), end; it != end; ++it)
+    for (std::sregex_iterator it(r.out.begin(), r.out.end(), line), end; it != end; ++it)
         seen.push_back((*it)[1].str());
-    ASSERT_EQ(seen.size(), 3u) << r.output;
+    ASSERT_EQ(seen.size(), 3u) << r.out;
     EXPECT_EQ(seen[0], seen[1]);
     EXPECT_EQ(seen[0], seen[2]);
-    EXPECT_EQ(Count(r.output, "[error]"), 0u) << r.output;
+    EXPECT_EQ(Count(r.out, "[error]"), 0u) << r.out;
 }
 
 }  // namespace

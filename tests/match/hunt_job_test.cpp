@@ -2,7 +2,9 @@
 // and respawn, and a --fast run repeats for a seed.
 
 #include <gtest/gtest.h>
+
 #include <sys/wait.h>
+#include "tests/common/command_run.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -12,23 +14,12 @@
 
 namespace {
 
-struct KoraRun {
-    int code = -1;
-    std::string out;  // standard output and error
-};
+using kora::test::CommandRun;
 
-KoraRun RunKora(const std::string& args) {
-    KoraRun r;
-    const std::string command =
-        "timeout 120 " + std::string(KORA_EXE) + " --headless " + args + " --prefs :memory: 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return r;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        r.out.append(buffer, n);
-    const int status = pclose(pipe);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+// Standard output and error of a headless run.
+CommandRun RunKora(const std::string& args) {
+    return kora::test::RunCommand("timeout 120 " + std::string(KORA_EXE) + " --headless " + args +
+                                  " --prefs :memory: 2>&1");
 }
 
 struct Kill {
@@ -70,7 +61,7 @@ std::vector<int> Walked(const std::string& out) {
 TEST(HuntJob, FourPlayersHuntEachOtherThroughASixtySecondTeamMatchAndRepeatForASeed) {
     const char* args =
         "--fast --mode TDM --map Harbor --round-time 60 --clients 4 --fight --wander --seconds 200 --seed 1";
-    const KoraRun a = RunKora(args);
+    const CommandRun a = RunKora(args);
     ASSERT_EQ(a.code, 0) << a.out;
 
     std::smatch score;
@@ -118,7 +109,7 @@ TEST(HuntJob, FourPlayersHuntEachOtherThroughASixtySecondTeamMatchAndRepeatForAS
         if (std::find(drops.begin(), drops.end(), (*m)[1]) == drops.end()) drops.push_back((*m)[1]);
     EXPECT_EQ(drops.size(), 4u) << a.out;
 
-    const KoraRun b = RunKora(args);
+    const CommandRun b = RunKora(args);
     ASSERT_EQ(b.code, 0) << b.out;
     EXPECT_EQ(Kills(b.out), kills) << "one seed, one match";
     EXPECT_EQ(Walked(b.out), walked);
@@ -126,7 +117,7 @@ TEST(HuntJob, FourPlayersHuntEachOtherThroughASixtySecondTeamMatchAndRepeatForAS
 
 // In a free-for-all everyone is an enemy: kills happen among players who all share the team "All".
 TEST(HuntJob, InAFreeForAllEveryoneIsHunted) {
-    const KoraRun r = RunKora(
+    const CommandRun r = RunKora(
         "--fast --mode FFA --map Harbor --round-time 30 --clients 3 --fight --wander --seconds 150 --seed 2");
     ASSERT_EQ(r.code, 0) << r.out;
     const std::vector<Kill> kills = Kills(r.out);

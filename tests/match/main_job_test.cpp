@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/common/command_run.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -55,27 +57,13 @@ fs::path Scratch() {
 // runs are headless; the window has its own tests. Runs of one test at the same time need their own `tag`.
 KoraRun RunKora(const std::string& args, const std::string& wrap = "timeout 60",
                 const std::string& tag = "") {
-    KoraRun r;
     const fs::path err = Scratch() / ("stderr" + tag + ".txt");
-    const std::string command =
-        wrap + " " + std::string(KORA_EXE) + " --headless " + args + " --prefs :memory: 2>" + err.string();
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return r;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        r.out.append(buffer, n);
-    const int status = pclose(pipe);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = ReadFile(err);
-    return r;
+    const kora::test::CommandRun run = kora::test::RunCommand(
+        wrap + " " + std::string(KORA_EXE) + " --headless " + args + " --prefs :memory: 2>" + err.string());
+    return KoraRun{run.code, run.out, ReadFile(err)};
 }
 
-size_t Count(const std::string& text, const std::string& needle) {
-    size_t n = 0;
-    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
-        ++n;
-    return n;
-}
+using kora::test::Count;
 
 // A copy of the game's content with one JSON file changed.
 fs::path ContentWith(const std::string& file, const std::function<void(nlohmann::json&)>& change) {

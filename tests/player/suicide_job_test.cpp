@@ -1,6 +1,8 @@
 // The main job's life cycle: every player takes its own life once and comes back.
 #include <gtest/gtest.h>
 
+#include "tests/common/command_run.h"
+
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -8,27 +10,16 @@
 
 namespace {
 
-size_t Count(const std::string& text, const std::string& needle) {
-    size_t n = 0;
-    for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1))
-        ++n;
-    return n;
-}
+using kora::test::Count;
 
 TEST(SuicideJob, EachPlayerDiesOnceLogsTheSuicideAndRespawns) {
     const std::string command =
         std::string(KORA_EXE) +
         " --headless --fast --mode TDM --map Harbor --round-time 35 --clients 3 --seconds 150"
         " --seed 2 --suicide-at 5 --prefs :memory: 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    ASSERT_NE(pipe, nullptr);
-    std::string output;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        output.append(buffer, n);
-    const int status = pclose(pipe);
-    ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0) << output;
+    const kora::test::CommandRun run = kora::test::RunCommand(command);
+    const std::string& output = run.out;
+    ASSERT_EQ(run.code, 0) << output;
     EXPECT_EQ(Count(output, " died: "), 3u) << output;
     EXPECT_EQ(Count(output, "Kill feed: "), 3u + 3u) << "three join lines and three suicide lines";
     EXPECT_EQ(Count(output, "Has committed suicide"), 3u);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/common/command_run.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,39 +16,25 @@
 namespace kora::test {
 namespace {
 
-struct KoraRun {
-    int code = -1;
-    std::string output;
-};
-
-KoraRun RunKora(const std::string& args, const std::string& env = "") {
-    KoraRun r;
+CommandRun RunKora(const std::string& args, const std::string& env = "") {
     // A sanitized kora checks memory errors but not the GL driver's leaks (see virtual_display.cpp).
-    const std::string command = "ASAN_OPTIONS=detect_leaks=0 " + env + " " + std::string(KORA_EXE) + " " +
-                                args + " --prefs :memory: 2>&1";
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) return r;
-    char buffer[4096];
-    while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
-        r.output.append(buffer, n);
-    const int status = pclose(pipe);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return RunCommand("ASAN_OPTIONS=detect_leaks=0 " + env + " " + std::string(KORA_EXE) + " " + args +
+                      " --prefs :memory: 2>&1");
 }
 
 TEST(KoraWindow, AWindowedMatchWritesAScreenshotOfThePlayersView) {
     std::string why;
     if (!VirtualDisplay::Start(&why)) GTEST_SKIP() << "No display server could be started (" << why << ")";
     const std::string shot = ::testing::TempDir() + "kora_shot_" + std::to_string(getpid()) + ".png";
-    const KoraRun r = RunKora(
+    const CommandRun r = RunKora(
         "--window 640x360 --mode TDM --map Harbor --round-time 35 --clients 1 --fast "
         "--screenshot " +
         shot + " --screenshot-at 5 --seconds 6");
-    ASSERT_EQ(r.code, 0) << r.output;
-    EXPECT_NE(r.output.find("Window 640x360"), std::string::npos) << r.output;
+    ASSERT_EQ(r.code, 0) << r.out;
+    EXPECT_NE(r.out.find("Window 640x360"), std::string::npos) << r.out;
     render::PngImage picture;
     std::string error;
-    ASSERT_TRUE(render::PngImage::Read(shot, picture, &error)) << error << "\n" << r.output;
+    ASSERT_TRUE(render::PngImage::Read(shot, picture, &error)) << error << "\n" << r.out;
     EXPECT_EQ(picture.width, 640);
     EXPECT_EQ(picture.height, 360);
     std::set<uint32_t> colours;
@@ -74,21 +62,21 @@ TEST(KoraWindow, AWindowedMatchWritesAScreenshotOfThePlayersView) {
 }
 
 TEST(KoraWindow, WithoutADisplayItSaysSoInOneLineAndExitsOne) {
-    const KoraRun r = RunKora("--seconds 1", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11");
-    EXPECT_EQ(r.code, 1) << r.output;
-    EXPECT_NE(r.output.find("no display available"), std::string::npos) << r.output;
-    EXPECT_NE(r.output.find("--headless"), std::string::npos);
-    EXPECT_EQ(r.output.find('\n'), r.output.size() - 1) << r.output;
+    const CommandRun r = RunKora("--seconds 1", "env -u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=x11");
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find("no display available"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("--headless"), std::string::npos);
+    EXPECT_EQ(r.out.find('\n'), r.out.size() - 1) << r.out;
 }
 
 TEST(KoraWindow, TheLobbyShowsItsCanvas) {
     std::string why;
     if (!VirtualDisplay::Start(&why)) GTEST_SKIP() << "No display server could be started (" << why << ")";
     const std::string shot = ::testing::TempDir() + "kora_lobby_" + std::to_string(getpid()) + ".png";
-    const KoraRun r =
+    const CommandRun r =
         // After the lobby's opening: a fade from black and its loading screen take the first 3.5 s.
         RunKora("--window 320x180 --fast --seconds 6 --screenshot " + shot + " --screenshot-at 5");
-    ASSERT_EQ(r.code, 0) << r.output;
+    ASSERT_EQ(r.code, 0) << r.out;
     render::PngImage picture;
     std::string error;
     ASSERT_TRUE(render::PngImage::Read(shot, picture, &error)) << error;
@@ -108,9 +96,10 @@ TEST(KoraWindow, TheLobbyShowsItsCanvas) {
 TEST(KoraWindow, AScreenshotThatCannotBeWrittenFailsTheRun) {
     std::string why;
     if (!VirtualDisplay::Start(&why)) GTEST_SKIP() << "No display server could be started (" << why << ")";
-    const KoraRun r = RunKora("--window 320x180 --fast --seconds 1 --screenshot /nonexistent/dir/shot.png");
-    EXPECT_EQ(r.code, 1) << r.output;
-    EXPECT_NE(r.output.find("the screenshot was not written"), std::string::npos) << r.output;
+    const CommandRun r =
+        RunKora("--window 320x180 --fast --seconds 1 --screenshot /nonexistent/dir/shot.png");
+    EXPECT_EQ(r.code, 1) << r.out;
+    EXPECT_NE(r.out.find("the screenshot was not written"), std::string::npos) << r.out;
 }
 
 }  // namespace
