@@ -47,21 +47,6 @@ struct CustomizerDataState {
 
 }  // namespace
 
-const std::vector<AttachInfo>* ListCustomizer::Of(int category) const {
-    switch (category) {
-        case 0:
-            return &Suppressers;
-        case 1:
-            return &Sights;
-        case 2:
-            return &Foregrips;
-        case 3:
-            return &Magazines;
-        default:
-            return nullptr;
-    }
-}
-
 const CamoInfo* CustomizerInfo::FindCamo(int id) const {
     for (const CamoInfo& camo : Camos)
         if (camo.ID == id) return &camo;

@@ -31,10 +31,27 @@ struct CamoInfo {
     std::string Description;
 };
 
+// Category k (0 suppressor, 1 sight, 2 foregrip, 3 magazine) of a record holding the four lists; null for any
+// other k.
+template <class Lists>
+auto* CategoryList(Lists& lists, int category) {
+    switch (category) {
+        case 0:
+            return &lists.Suppressers;
+        case 1:
+            return &lists.Sights;
+        case 2:
+            return &lists.Foregrips;
+        case 3:
+            return &lists.Magazines;
+        default:
+            return static_cast<decltype(&lists.Suppressers)>(nullptr);
+    }
+}
+
 struct ListCustomizer {
     std::vector<AttachInfo> Suppressers, Sights, Foregrips, Magazines;
-    // The list of category 0-3; null for any other.
-    const std::vector<AttachInfo>* Of(int category) const;
+    const std::vector<AttachInfo>* Of(int category) const { return CategoryList(*this, category); }
 };
 
 struct CustomizerInfo {

@@ -27,25 +27,6 @@ void CustomizerModelInfo::SetInfo(const AttachInfo& info) {
     Info = info;
 }
 
-const std::vector<CustomizerModelInfo>* CustomizerAttachments::Of(int category) const {
-    return const_cast<CustomizerAttachments*>(this)->Of(category);
-}
-
-std::vector<CustomizerModelInfo>* CustomizerAttachments::Of(int category) {
-    switch (category) {
-        case 0:
-            return &Suppressers;
-        case 1:
-            return &Sights;
-        case 2:
-            return &Foregrips;
-        case 3:
-            return &Magazines;
-        default:
-            return nullptr;
-    }
-}
-
 void CustomizerAttachments::GetAttachmentInfo(std::string_view weapon) {
     const CustomizerInfo* info = gx_CustomizerData::Instance()->GetWeapon(weapon);
     if (info == nullptr) return;

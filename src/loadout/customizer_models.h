@@ -22,8 +22,8 @@ struct CustomizerModelInfo {
 struct CustomizerAttachments {
     std::vector<CustomizerModelInfo> Suppressers, Sights, Foregrips, Magazines;
 
-    std::vector<CustomizerModelInfo>* Of(int category);
-    const std::vector<CustomizerModelInfo>* Of(int category) const;
+    std::vector<CustomizerModelInfo>* Of(int category) { return CategoryList(*this, category); }
+    const std::vector<CustomizerModelInfo>* Of(int category) const { return CategoryList(*this, category); }
     // Copies names, ids and records from the asset's entry of `weapon`, position by position.
     void GetAttachmentInfo(std::string_view weapon);
     // Hides every attachment, then shows the one at each category's position; a position outside its list
