@@ -422,9 +422,4 @@ void gx_UIReferences::StartPingKick() {
     net::NetworkClient::Get().LeaveRoom();
 }
 
-void gx_UIReferences::SetChat(GameObject* field) {
-    // The in-room chat that takes the field is not here yet.
-    (void)field;
-}
-
 }  // namespace kora

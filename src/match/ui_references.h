@@ -181,8 +181,6 @@ class gx_UIReferences : public gx_NetworkHelper, public net::IInRoomCallbacks {
     void OnAntialiasing(bool ab);
     void OnBloom(bool ab);
     void SendEffects();
-    // Hands the chat field to the in-room chat once it exists.
-    void SetChat(GameObject* field);
 
     void Awake() override;
     void OnEnable() override;

@@ -61,10 +61,7 @@ void gx_CustomizerWeapon::OnEnable() {
 
 void gx_CustomizerWeapon::Announce() {
     Gun = Ref<gx_Gun>(GetComponent<gx_Gun>());
-    net::NetView* view = RootView();
-    if (Gun.get() == nullptr || view == nullptr || !net::NetworkClient::Get().InRoom()) return;
-    view->RPC("SyncCustomizer", net::RpcTarget::Others, Gun.get()->GunID,
-              gx_CustomizerData::CompileArray(AttachmentsIds));
+    if (!net::NetworkClient::Get().InRoom() || !SendLine()) return;
     isSync = true;
     if (!subscribed_) {
         gx_NetworkCallbacks::PlayerEnteredRoom().Add(this,
@@ -73,13 +70,17 @@ void gx_CustomizerWeapon::Announce() {
     }
 }
 
-void gx_CustomizerWeapon::OnNewPlayerEnter() {
-    if (!isFPWeapon) return;
+bool gx_CustomizerWeapon::SendLine() {
     net::NetView* view = RootView();
     const gx_Gun* gun = Gun.get();
-    if (view == nullptr || gun == nullptr) return;
+    if (view == nullptr || gun == nullptr) return false;
     view->RPC("SyncCustomizer", net::RpcTarget::Others, gun->GunID,
               gx_CustomizerData::CompileArray(AttachmentsIds));
+    return true;
+}
+
+void gx_CustomizerWeapon::OnNewPlayerEnter() {
+    if (isFPWeapon) SendLine();
 }
 
 void gx_CustomizerWeapon::OnDestroy() {

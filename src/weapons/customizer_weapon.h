@@ -46,6 +46,8 @@ class gx_CustomizerWeapon : public Component {
     // The view of the weapon's hierarchy root (the player's), or null.
     net::NetView* RootView() const;
     void Announce();
+    // Sends the current line to the others through the player's view; false without a view or gun.
+    bool SendLine();
     bool announced_ = false;  // a line came from the owner: this device's store no longer applies
     bool subscribed_ = false;
 };
