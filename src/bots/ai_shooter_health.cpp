@@ -178,7 +178,8 @@ void gx_AIShooterHealth::Die(const std::string& weapon, Vector3 direction, int a
     if (attackerView == LocalView() && !fromBot) {
         // The killer's own client credits its kill.
         const std::string team = myTeam().value_or("None");
-        gx_EventHandler::KillEvent(LocalName(), botName, weapon, team, 5, headShot ? 1 : 0);
+        gx_EventHandler::KillEvent(LocalName(), botName, KillLineWeapon(headShot, weapon), team, 5,
+                                   headShot ? 1 : 0);
         const net::Player me = Client().LocalPlayer();
         PlayerProperties::PostKill(me, 1);
         int score = data != nullptr ? data->ScoreReward.ScorePerKill : 0;
@@ -215,8 +216,8 @@ void gx_AIShooterHealth::Die(const std::string& weapon, Vector3 direction, int a
             }
         }
         if (manager != nullptr) manager->SetBotKillByView(attackerView);
-        gx_EventHandler::KillEvent(killerName, botName, weapon, PlayerProperties::GetTeamName(killerTeam), 5,
-                                   headShot ? 1 : 0);
+        gx_EventHandler::KillEvent(killerName, botName, KillLineWeapon(headShot, weapon),
+                                   PlayerProperties::GetTeamName(killerTeam), 5, headShot ? 1 : 0);
         if (killer != nullptr) {
             killer->KillTheTarget(&transform());
         } else {

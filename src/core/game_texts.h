@@ -3,6 +3,7 @@
 // user of the entry (string_format.h).
 
 #include <array>
+#include <string>
 #include <string_view>
 
 namespace kora {
@@ -88,5 +89,14 @@ struct gx_GameTexts {
         "Rusell",  "Elmer",   "Ricardo", "Bertha",  "Ferris",   "Mateo",   "Ronaldo",  "Amy",
         "Ariana",  "Marlene", "Alfred",  "Andy",    "Calvin",   "Ron",     "Bill"};
 };
+
+// The middle of a kill line: "Killed [weapon]", or "HeadShot! [weapon]" for a head shot.
+inline std::string KillLineWeapon(bool headShot, std::string_view weapon) {
+    std::string text(headShot ? gx_GameTexts::HeadShot : gx_GameTexts::Killed);
+    text += " [";
+    text += weapon;
+    text += ']';
+    return text;
+}
 
 }  // namespace kora

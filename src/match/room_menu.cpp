@@ -222,7 +222,7 @@ void gx_RoomMenu::JoinTeam(int id) {
         team = Team::All;
     }
     const std::string notice = Mode == GameMode::FFA ? std::string(gx_GameTexts::JoinedInMatch)
-                                                     : Format("{0} {1}", gx_GameTexts::JoinIn, display);
+                                                     : std::string(gx_GameTexts::JoinIn) + display;
     gx_EventHandler::KillEvent(LocalName(), "", notice, std::string(NameOf(team)), 777, 30);
     // A spectator's join must spawn: the game manager refuses spawns during spectator flight.
     if (SpectatorMode) OnSpectator(false);

@@ -378,7 +378,8 @@ void gx_PlayerDamageManager::Die(const std::string& killer, bool isHeadShot, Dam
             const BotRoster* bots = BotRoster::Find();
             const auto botTeam = bots != nullptr ? bots->TeamOfBot(killer) : std::nullopt;
             const std::string killerTeam = botTeam ? PlayerProperties::GetTeamName(*botTeam) : team;
-            gx_EventHandler::KillEvent(killer, gameObject().name(), weapon, killerTeam, 5, 0);
+            gx_EventHandler::KillEvent(killer, gameObject().name(), KillLineWeapon(false, weapon), killerTeam,
+                                       5, 0);
         }
         StartSequence(DestroyThis());
         return;
@@ -406,11 +407,11 @@ void gx_PlayerDamageManager::AddKill(bool m_heat, const std::string& m_weapon, i
     gx_KillNotifierManager* notifier = gx_KillNotifierManager::Instance();
     if (m_heat) {
         if (gx_GameManager* gm = gx_GameManager::Instance()) gm->Headshots++;
-        const std::string text = Format("{0} [{1}]", gx_GameTexts::HeadShot, m_weapon);
+        const std::string text = KillLineWeapon(true, m_weapon);
         if (feed != nullptr) feed->OnKillFeed(LocalName(), victim, text, team, 6, 1);
         if (notifier != nullptr) notifier->NewKill(true);
     } else {
-        const std::string text = Format("{0} [{1}]", gx_GameTexts::Killed, m_weapon);
+        const std::string text = KillLineWeapon(false, m_weapon);
         if (feed != nullptr) feed->OnKillFeed(LocalName(), victim, text, team, W_id, 0);
         if (notifier != nullptr) notifier->NewKill(false);
     }
