@@ -94,7 +94,7 @@ void gx_AIShooterHealth::DoRepetingDamage(int damage, int each, const std::optio
         const bool thrown = RepetingDamageInfo.has_value();
         gx_GameManager* gm = gx_GameManager::Instance();
         const Team team = thrown && gm != nullptr ? gm->LocalPlayerTeam : Team::All;
-        DoDamage(m_RepetingDamage, "[Burn]", e.Direction, thrown ? LocalView() : -1, false, team, false);
+        DoDamage(m_RepetingDamage, "Burn", e.Direction, thrown ? LocalView() : -1, false, team, false);
     });
 }
 

@@ -89,8 +89,9 @@ void gx_Blast::DealDamage() {
         e.Actor = local;
         victim->GetDamage(e);
     }
-    // Bots in reach, each once.
+    // Bots in reach, each once; the kill line names the blast's weapon.
     const Team attacker = isFromBot ? AITeam : localTeam;
+    const std::string weapon = data != nullptr ? data->GetWeapon(WeaponID).Name : std::string("Explode");
     std::set<std::string> seen;
     for (Collider* c : Physics::OverlapSphere(center, explosionRadius)) {
         if (c == nullptr || !c->CompareTag("AI")) continue;
@@ -98,9 +99,8 @@ void gx_Blast::DealDamage() {
         if (!seen.insert(name).second) continue;
         const int amount = DamageAt(Vector3::Distance(c->transform().position(), center));
         if (auto* target = c->GetComponent<BotDamageTarget>())
-            target->DoDamage(amount, "[Explode]", center,
-                             isFromBot ? AIViewID : gx_GameManager::Shared().m_view, isFromBot, attacker,
-                             false);
+            target->DoDamage(amount, weapon, center, isFromBot ? AIViewID : gx_GameManager::Shared().m_view,
+                             isFromBot, attacker, false);
     }
 }
 
