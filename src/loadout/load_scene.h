@@ -1,5 +1,5 @@
 #pragma once
-// A button component that opens the weapon customizer.
+// A button component that opens the weapon customizer, leaving the room service as the lobby does.
 #include "platform/engine/component.h"
 
 namespace kora {

@@ -8,6 +8,7 @@
 #include "loadout/attachments_buttons.h"
 #include "loadout/customizer.h"
 #include "loadout/customizer_manager.h"
+#include "lobby_cluster.h"
 #include "platform/engine/game_object.h"
 #include "platform/engine/prefs_store.h"
 #include "platform/engine/runtime.h"
@@ -250,6 +251,20 @@ TEST(CustomizerManagerTest, AnEmptyPreviewContainerLogsAndShowsNothing) {
     m->Randomize();
     m->Save();
     EXPECT_FALSE(rt.log().Contains("successfully saved"));
+}
+
+TEST(CustomizerFromTheMainMenu, TheButtonOpensItOfflineAndLeavingComesBackToTheLobby) {
+    LobbyCluster c(1);
+    ASSERT_TRUE(c.EnterLobby(0, "Ann"));
+    ASSERT_TRUE(c.TapWhenReady(0, MainMenuPaths::Of("MainMenu", "Customizer")));
+    ASSERT_TRUE(c.StepUntil([&] { return c.ActiveScene(0) == "Customizer"; }));
+    EXPECT_FALSE(c.client(0).IsConnected());
+    c.StepSeconds(0.5f);
+    ASSERT_TRUE(c.TapWhenReady(0, "CustomizerCanvas/Back"));
+    ASSERT_TRUE(c.TapWhenReady(0, "CustomizerCanvas/Warning/Leave"));
+    ASSERT_TRUE(c.StepUntil([&] { return c.ActiveScene(0) == "MainMenu"; }));
+    ASSERT_TRUE(c.StepUntil([&] { return c.client(0).InLobby(); }));
+    EXPECT_EQ(c.LogCount(0, "[error]"), 0u);
 }
 
 }  // namespace
