@@ -1,7 +1,9 @@
 // The weapon customizer scene, driven through its buttons, its 3D category buttons and the pointer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "loadout/attach_button.h"
 #include "loadout/attachment_info_button.h"
@@ -18,6 +20,7 @@
 #include "platform/media/input.h"
 #include "platform/media/mesh_renderer.h"
 #include "platform/ui/button.h"
+#include "platform/ui/gui_system.h"
 #include "support/lobby_driver.h"
 
 namespace kora::test {
@@ -71,6 +74,13 @@ class CustomizerSceneTest : public ::testing::Test {
         Frames();
         Input::state().PointerButtonUp(0);
         Frames(10);  // the entries fade in
+    }
+    // Labels of the last GUI pass.
+    std::vector<std::string> Labels() {
+        std::vector<std::string> out;
+        for (const GuiDraw& d : rt.Service<GuiSystem>().draws())
+            out.push_back(d.text);
+        return out;
     }
     int ListCount(const std::string& panel) {
         return driver.Resolve(kCanvas + panel)->transform().childCount();
@@ -186,6 +196,10 @@ TEST_F(CustomizerSceneTest, SeparatingWhileAutoRotatingStopsTheRotationAndTheLab
     const float still = c->rootx;
     Frames(5);
     EXPECT_EQ(c->rootx, still);
+    const std::vector<std::string> labels = Labels();
+    EXPECT_EQ(std::count(labels.begin(), labels.end(), "<size=10>Open muzzle</size>"), 1)
+        << "the selected attachment's description next to its category button";
+    EXPECT_EQ(std::count(labels.begin(), labels.end(), "<size=10>Standard sights</size>"), 1);
     const Vector3 anchor = c->Positions.BarrelPosition.get()->position();
     EXPECT_NEAR(Vector3::Distance(c->Positions.BarrelRoot.get()->position(), anchor), 0, 1e-3);
 
@@ -197,6 +211,7 @@ TEST_F(CustomizerSceneTest, SeparatingWhileAutoRotatingStopsTheRotationAndTheLab
     EXPECT_NEAR(c->Positions.BarrelRoot.get()->localPosition().magnitude(), 0, 1e-3) << "back in place";
     EXPECT_FALSE(driver.Resolve("Previews/Preview_KestrelAR/Buttons/Barrel")->activeSelf());
     EXPECT_GT(c->rootx, still);
+    EXPECT_TRUE(Labels().empty()) << "united: no labels";
 }
 
 TEST_F(CustomizerSceneTest, AClickOnACategoryButtonListsItsChoicesAndAnEntryChangesThePreview) {
