@@ -11,7 +11,7 @@ using kora::test::Count;
 
 TEST(SceneJob, TheCustomizerAndClassScenesRunHeadlessAndExitZero) {
     for (const char* scene : {"Customizer", "ClassCustomize"}) {
-        const std::string command = std::string(KORA_EXE) + " --headless --fast --scene " + scene +
+        const std::string command = std::string(KORA_EXE) + " --headless --fast --fps 60 --scene " + scene +
                                     " --seconds 3 --prefs :memory: 2>&1";
         const kora::test::CommandRun run = kora::test::RunCommand(command);
         EXPECT_EQ(run.code, 0) << scene << "\n" << run.out;
