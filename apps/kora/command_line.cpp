@@ -133,7 +133,7 @@ std::optional<int> CommandLine::Parse(int argc, char** argv, const CatalogueChoi
     app.add_flag("--fast", o.fast, "Do not wait for the real clock between frames");
     app.add_option("--content", o.content, "Content folder")->check(CLI::ExistingDirectory);
     app.add_option("--prefs", o.prefs, "Preference store file (empty: under the user's data folder)");
-    app.add_option("--scene", o.scene, "Lobby scene to open");
+    app.add_option("--scene", o.scene, "Scene to open (the lobby; also Customizer or ClassCustomize)");
     app.add_option("--log-file", o.logFile, "Also append the log to this file");
     app.add_option("--mode", o.mode, "Play one match of this game mode (see Modes below)")
         ->check(CLI::IsMember(modeCodes));
