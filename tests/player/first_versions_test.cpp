@@ -29,8 +29,9 @@ TEST_F(PlayerTest, CrosshairWidensAtMostOncePerRateAndHonoursItsBlock) {
 
     cross->Change(2);
     cross->Change(4);
+    cross->Change(-1);
     EXPECT_EQ(cross->currentCross, 2);
-    EXPECT_EQ(Logged(LogLevel::Warning, "the id is more bigger that cross hair list length!"), 1u);
+    EXPECT_EQ(Logged(LogLevel::Warning, "the id is more bigger that cross hair list length!"), 2u);
 
     cross->OnAim(true);
     cross->OnCrouch(true);
