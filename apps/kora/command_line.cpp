@@ -213,10 +213,14 @@ std::optional<int> CommandLine::Parse(int argc, char** argv, const CatalogueChoi
     app.add_flag("--bots", o.bots, "Make the room with bots, which fill its free seats (TDM and FFA)");
     app.add_option("--idle", o.idle,
                    "Player K (1 to --clients - 1) stops all input once spawned; the idle check, switched on, "
-                   "sends it back to the lobby after AFKTimeLimit");
+                   "sends it back to the lobby after AFKTimeLimit")
+        ->check(CLI::Range(0, 31))
+        ->default_str("none");
     app.add_option("--vote-kick", o.voteKick,
                    "Player 0 asks the room to kick player K (1 to --clients - 1) on the scoreboard and the "
-                   "others vote yes with F1; needs --clients 3 or more");
+                   "others vote yes with F1; needs --clients 3 or more")
+        ->check(CLI::Range(0, 31))
+        ->default_str("none");
     app.add_option("--connect-timeout", o.connectTimeout, "Give up connecting after this many seconds")
         ->check(Seconds(0.1, 600, "SECONDS in [0.1 - 600]"));
     try {

@@ -240,7 +240,7 @@ std::string SocialScript::MissedRemoval() const {
         const gx_GameData* data = gx_GameData::Instance();
         return Format(
             "--idle {0}: the round ended before the idle check sent {1} to the lobby; it needs {2} s without "
-            "input after the spawn, so give a longer --round-time",
+            "input in one life (a death starts the count again), so give a longer --round-time",
             options.idle, Me(), data != nullptr ? data->AFKTimeLimit : 0.0f);
     }
     return Format("--vote-kick {0}: the round ended and {1} was still in the match", options.voteKick, Me());

@@ -108,6 +108,9 @@ TEST(MainJob, ThreeHeadlessPlayersPlayARoundAndReturnToTheLobby) {
     EXPECT_EQ(Count(r.out, "Chat: [ALL] [Player "), 9u) << r.out;
     EXPECT_EQ(Count(r.out, "Chat: [TEAM] [Player "), 5u) << r.out;
     EXPECT_EQ(Count(r.out, "could not chat"), 0u) << r.out;
+    // Each calls one kit drop with the kit button, and every client sees each drop land.
+    EXPECT_EQ(Count(r.out, " calls a kit drop"), 3u) << r.out;
+    EXPECT_EQ(Count(r.out, "] Dropped kit "), 9u) << r.out;
     EXPECT_EQ(Count(r.out, "OnLeftRoom (local)"), 3u);
     EXPECT_EQ(Count(r.out, "Back in the lobby: "), 3u);
     // The summary: a 0-0 team match has no winner; each player's figures as the result screen showed them.
