@@ -19,11 +19,14 @@
 #include "platform/media/input.h"
 #include "platform/media/screen.h"
 #include "platform/net/network_client.h"
+#include "player/joystick.h"
 #include "player/touch_bloquer.h"
 #include "player/touch_helper.h"
 #include "social/kick_votation.h"
 #include "social/kick_votation_ui.h"
 #include "support/lobby_driver.h"
+#include "weapons/ammo_kit.h"
+#include "weapons/medical_kit.h"
 
 namespace kora {
 namespace {
@@ -94,6 +97,9 @@ void SocialScript::Play(LobbyDriver& driver, bool spawned) {
     }
     if (idle()) return;
     if (options.callDrop && !dropCalled_ && now - firstSpawnAt_ >= kDropAfter) CallDrop();
+    if (dropCalled_ && fetchStep_ < 2)
+        if (const gx_GameManager* gm = gx_GameManager::Instance(); gm != nullptr && gm->OurPlayer.get())
+            FetchKit(*gm->OurPlayer.get());
     const gx_GameData* data = gx_GameData::Instance();
     if (data != nullptr && data->DetectAFK && now >= nextTouch_) Touch();
     if (options.voteKick > 0 && options.index == 0) RequestKick(driver);
@@ -112,6 +118,45 @@ void SocialScript::CallDrop() {
     touch_.Press(kKitFinger, *button);
     kitDown_ = true;
     Debug::Log(Format("{0} calls a kit drop", Me()));
+}
+
+// The drop lands as "Kit<actor>_<sent time>" on every client; the caller walks straight to its own.
+void SocialScript::FetchKit(GameObject& me) {
+    const float now = Time::time();
+    if (fetchStep_ == 0) {
+        const std::string prefix = Format("Kit{0}_", net::NetworkClient::Get().LocalPlayer().ActorNumber());
+        for (gx_AmmoKit* k : FindObjectsOfType<gx_AmmoKit>())
+            if (k->gameObject().name().rfind(prefix, 0) == 0) kit_ = &k->gameObject();
+        for (gx_MedicalKit* k : FindObjectsOfType<gx_MedicalKit>())
+            if (k->gameObject().name().rfind(prefix, 0) == 0) kit_ = &k->gameObject();
+        gx_Joystick* stick = FindObjectOfType<gx_Joystick>();
+        if (!kit_ || stick == nullptr) return;
+        stick_ = stick->GetComponent<RectTransform>();
+        if (!stick_) return;
+        fetchStep_ = 1;
+        fetchSince_ = now;
+        touch_.GrabStick(kStickFinger, *stick_.get());
+        Debug::Log(Format("{0} walks to its kit {1}", Me(), kit_->name()));
+        return;
+    }
+    GameObject* kit = kit_.get();
+    RectTransform* stick = stick_.get();
+    if (kit == nullptr || !kit->activeInHierarchy() || stick == nullptr) return StopWalking();  // taken
+    if (now - fetchSince_ >= kFetchFor) {
+        Debug::Log(Format("{0} did not reach its kit {1} within {2} s", Me(), kit->name(), kFetchFor));
+        return StopWalking();
+    }
+    const Vector3 d = kit->transform().position() - me.transform().position();
+    const Vector3 ahead = me.transform().forward(), side = me.transform().right();
+    Vector2 input(d.x * side.x + d.z * side.z, d.x * ahead.x + d.z * ahead.z);
+    const float length = input.magnitude();
+    if (length < 0.3f) return StopWalking();  // there, and the kit stays: nothing it can give
+    touch_.Steer(kStickFinger, *stick, input * (1.0f / length));
+}
+
+void SocialScript::StopWalking() {
+    if (fetchStep_ == 1) touch_.Up(kStickFinger);
+    fetchStep_ = 2;
 }
 
 void SocialScript::Touch() {

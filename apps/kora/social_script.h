@@ -1,6 +1,7 @@
 #pragma once
 // The social side of a headless player of the main job: the kit drop it calls once after its first spawn
-// (when the hunt driver, which calls its own, does not play), a short touch every few seconds while the idle
+// (when the hunt driver, which calls its own, does not play) and the walk to the kit it brings, straight on
+// with the movement stick for at most 15 s, a short touch every few seconds while the idle
 // check is on so that only the idle player is taken for one, and the two ways out of a match it can be
 // scripted to show:
 //
@@ -16,10 +17,13 @@
 #include <string>
 
 #include "platform/engine/math.h"
+#include "platform/engine/ref.h"
+#include "platform/ui/rect_transform.h"
 #include "support/touch_driver.h"
 
 namespace kora {
 
+class GameObject;
 class LobbyDriver;
 
 struct SocialScriptOptions {
@@ -33,12 +37,14 @@ struct SocialScriptOptions {
 class SocialScript {
   public:
     static constexpr float kDropAfter = 3.0f;     // seconds after the first spawn
+    static constexpr float kFetchFor = 15.0f;     // seconds the walk to the landed kit may take
     static constexpr float kRequestAfter = 4.0f;  // seconds after player 0's first spawn
-    static constexpr float kTouchEvery =
-        5.0f;  // seconds between the short touches while the idle check is on
+    // Seconds between the short touches while the idle check is on.
+    static constexpr float kTouchEvery = 5.0f;
     static constexpr float kControlTimeout = 5.0f;  // seconds the scoreboard row and the pop-up may take
     static constexpr float kNoticeTimeout = 3.0f;   // seconds the lobby may take to show its notice
-    static constexpr int kTouchFinger = 5, kKitFinger = 6;  // fingers the hunt driver never uses
+    // Fingers the hunt driver never uses.
+    static constexpr int kTouchFinger = 5, kKitFinger = 6, kStickFinger = 4;
 
     SocialScriptOptions options;
 
@@ -60,6 +66,8 @@ class SocialScript {
 
   private:
     void CallDrop();
+    void FetchKit(GameObject& me);
+    void StopWalking();
     void Touch();
     void RequestKick(LobbyDriver& driver);
     void Vote();
@@ -69,6 +77,11 @@ class SocialScript {
     TouchDriver touch_;
     float firstSpawnAt_ = -1;
     bool dropCalled_ = false;
+    // The walk to the landed kit: 0 waiting for it, 1 walking, 2 done.
+    int fetchStep_ = 0;
+    float fetchSince_ = 0;
+    Ref<GameObject> kit_;
+    Ref<RectTransform> stick_;
     bool touchDown_ = false, kitDown_ = false;
     float nextTouch_ = 0;
     // The vote request: 0 waiting, 1 scoreboard held, 2 row tapped, 3 done.
