@@ -124,7 +124,9 @@ void SocialScript::CallDrop() {
 void SocialScript::FetchKit(GameObject& me) {
     const float now = Time::time();
     if (fetchStep_ == 0) {
-        const std::string prefix = Format("Kit{0}_", net::NetworkClient::Get().LocalPlayer().ActorNumber());
+        if (kitPrefix_.empty())
+            kitPrefix_ = Format("Kit{0}_", net::NetworkClient::Get().LocalPlayer().ActorNumber());
+        const std::string& prefix = kitPrefix_;
         for (gx_AmmoKit* k : FindObjectsOfType<gx_AmmoKit>())
             if (k->gameObject().name().rfind(prefix, 0) == 0) kit_ = &k->gameObject();
         for (gx_MedicalKit* k : FindObjectsOfType<gx_MedicalKit>())

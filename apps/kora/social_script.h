@@ -81,6 +81,7 @@ class SocialScript {
     int fetchStep_ = 0;
     float fetchSince_ = 0;
     Ref<GameObject> kit_;
+    std::string kitPrefix_;  // the names of this player's dropped kits begin so
     Ref<RectTransform> stick_;
     bool touchDown_ = false, kitDown_ = false;
     float nextTouch_ = 0;
