@@ -83,10 +83,37 @@ std::string Footer(const CatalogueChoices& choices) {
         "others\n"
         "join it from the room list. A room of that name already there is joined instead, so separate runs\n"
         "on one server meet. With --auto-match the room found or created decides the mode and map.\n"
+        "\n--idle K: player K stops all input once it has its team; the idle check, switched on for the "
+        "run,\n"
+        "warns it for its last 10 s and sends it to the lobby after the catalogue's AFKTimeLimit. "
+        "--vote-kick\n"
+        "K: player 0 asks the room to kick player K from the scoreboard, the others vote yes, and K lands "
+        "in\n"
+        "the lobby with its kick notice. The others play on; K counts as back in the lobby.\n"
         "\nExit codes: 0 done (every player of the match back in the lobby, or the lobby ran its time);\n"
         "1 something failed (stderr says what); 2 the command line was refused; 3 stopped by --seconds or\n"
         "Ctrl+C before the match ended.\n";
     return out;
+}
+
+// --idle and --vote-kick name one player of the match other than the first, who sets up the room.
+std::string CheckRemoval(const KoraOptions& o) {
+    if (o.idle < 0 && o.voteKick < 0) return {};
+    if (o.idle >= 0 && o.voteKick >= 0)
+        return "--idle and --vote-kick each take a player out of the match: give one of them";
+    const char* option = o.idle >= 0 ? "--idle" : "--vote-kick";
+    const int k = o.idle >= 0 ? o.idle : o.voteKick;
+    if (o.mode.empty()) return std::string(option) + " needs --mode: it acts on a player of a match";
+    if (o.idle >= 0 && o.clients < 2)
+        return "--idle needs --clients 2 or more: player 0 sets up the room and plays on";
+    if (o.voteKick >= 0 && o.clients < 3)
+        return "--vote-kick needs --clients 3 or more: a kick vote needs two voters besides its target";
+    if (k == 0 || k >= o.clients)
+        return std::string(option) + " " + std::to_string(k) +
+               " names no player it may take out: give 1 to " + std::to_string(o.clients - 1) +
+               " (player 0 sets up the room; --clients " + std::to_string(o.clients) + " are 0 to " +
+               std::to_string(o.clients - 1) + ")";
+    return {};
 }
 
 }  // namespace
@@ -184,6 +211,16 @@ std::optional<int> CommandLine::Parse(int argc, char** argv, const CatalogueChoi
                  "Each player turns toward the nearest enemy in sight and fires, through the touch controls");
     app.add_flag("--wander", o.wander, "Each headless player walks the map with the movement stick");
     app.add_flag("--bots", o.bots, "Make the room with bots, which fill its free seats (TDM and FFA)");
+    app.add_option("--idle", o.idle,
+                   "Player K (1 to --clients - 1) stops all input once spawned; the idle check, switched on, "
+                   "sends it back to the lobby after AFKTimeLimit")
+        ->check(CLI::Range(0, 31))
+        ->default_str("none");
+    app.add_option("--vote-kick", o.voteKick,
+                   "Player 0 asks the room to kick player K (1 to --clients - 1) on the scoreboard and the "
+                   "others vote yes with F1; needs --clients 3 or more")
+        ->check(CLI::Range(0, 31))
+        ->default_str("none");
     app.add_option("--connect-timeout", o.connectTimeout, "Give up connecting after this many seconds")
         ->check(Seconds(0.1, 600, "SECONDS in [0.1 - 600]"));
     try {
@@ -226,6 +263,7 @@ std::optional<int> CommandLine::Parse(int argc, char** argv, const CatalogueChoi
             "too");
     if (o.bots && o.mode != "TDM" && o.mode != "FFA")
         return refuse("--bots needs --mode TDM or --mode FFA: the other modes are played without bots");
+    if (const std::string why = CheckRemoval(o); !why.empty()) return refuse(why.c_str());
     if (o.fast && o.mode.empty() && o.seconds <= 0)
         return refuse(
             "--fast without --mode needs --seconds: the lobby alone would run at full speed forever");

@@ -56,6 +56,8 @@ struct KoraOptions {
     bool fight = false;   // headless players aim at the nearest enemy and fire
     bool wander = false;  // headless players walk the map with the stick
     bool bots = false;    // the room is made with bots, which fill the free seats
+    // Player indexes (of --clients, 1 and up) taken out of the match: by the idle check, or by a room vote.
+    int idle = -1, voteKick = -1;  // -1: nobody
 };
 
 // What the catalogue offers the command line: modes (code and the catalogue's ModeName) and map names.

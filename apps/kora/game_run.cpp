@@ -125,6 +125,13 @@ bool GameRun::AddClient(int i) {
     job->options.fight = options_.fight;
     job->options.wander = options_.wander;
     job->options.share = share_;
+    SocialScriptOptions& social = job->options.social;
+    social.index = i;
+    social.idle = options_.idle;
+    social.voteKick = options_.voteKick;
+    if (const int k = std::max(options_.idle, options_.voteKick); k > 0)
+        social.target = Format("Player {0}", NameNumber(k));
+    social.callDrop = !options_.fight && !options_.wander;  // the hunt driver calls its own
     LobbyChoices& lobby = job->options.lobby;
     lobby.name = Format("Player {0}", NameNumber(i));
     lobby.index = i;

@@ -54,6 +54,8 @@ void MatchJob::Start() {
                                                                                         : options.lobbyScene;
     if (gx_Lobby::Instance() == nullptr)
         return Fail(Format("the scene {0} has no lobby to play through", options.lobbyScene));
+    social_.options = options.social;
+    social_.Prepare();
     driver_ = std::make_unique<LobbyDriver>(runtime());
     screens_ = std::make_unique<LobbyScreens>(*driver_, options.lobby, options.share);
     StartSequence(screens_->Walk());
@@ -326,19 +328,24 @@ void MatchJob::ReadResult() {
 }
 
 void MatchJob::Play() {
+    if (!social_.failure().empty()) return Fail(social_.failure());
+    if (social_.Removed()) return SetPhase(Phase::Leaving);  // the idle check or a kick took the player out
     const float now = Time::unscaledTime();
     const std::string& active = SceneManager::GetActiveScene().name;
     const bool inMap = active == map_;  // a load that fails is the caller's to see
     if (inMap && !teamChosen_) ChooseTeam();
     if (finished()) return;
-    if (inMap) TakeOwnLifeWhenDue();
-    if (inMap && !resultSeen_ && (options.fight || options.wander)) {  // hands off once the round is over
+    const bool hands = !social_.idle();  // the idle player gives no input once it has its team
+    if (inMap && hands) TakeOwnLifeWhenDue();
+    if (inMap && !resultSeen_ && hands &&
+        (options.fight || options.wander)) {  // hands off once the round is over
         hunt_.walk = options.wander;
         hunt_.fight = options.fight;
         hunt_.Step();
     }
     if (inMap) MeasureWalk();
-    if (inMap && !resultSeen_) Chat();
+    if (inMap && !resultSeen_ && hands) Chat();
+    if (inMap && !resultSeen_) social_.Play(*driver_, loadoutLogged_);
     if (inMap && roundsRoom_) {
         // A Rounds room never shows the result screen: the players leave once the first round has ended
         // and the next one begun.
@@ -381,6 +388,7 @@ void MatchJob::Play() {
         return;
     }
     if (!resultSeen_) {
+        if (const std::string why = social_.MissedRemoval(); !why.empty()) return Fail(why);
         resultSeen_ = true;
         resultAt_ = now;
         ReadResult();
@@ -406,6 +414,7 @@ void MatchJob::Update() {
             return;
         case Phase::Leaving: {
             if (SceneManager::GetActiveScene().name == lobby_ && !Client().InRoom()) {
+                if (social_.removed() && !social_.ReadLobbyNotice()) return;
                 Debug::Log(Format("Back in the lobby: {0}", Client().NickName()));
                 SetPhase(Phase::Done);
             } else if (InPhase() >= options.leaveTimeout) {

@@ -18,6 +18,7 @@
 #include "lobby_screens.h"
 #include "platform/engine/engine.h"
 #include "platform/net/callbacks.h"
+#include "social_script.h"
 #include "support/lobby_driver.h"
 
 namespace kora {
@@ -41,6 +42,7 @@ struct MatchJobOptions {
     float suicideAt = -1;  // seconds after choosing a team when the player calls Suicide() once; < 0 never
     bool fight = false;    // aim and fire through the touch controls (the HuntDriver's arms)
     bool wander = false;   // hunt enemies along the navmesh with the stick (the HuntDriver's legs)
+    SocialScriptOptions social;  // the drop, and --idle and --vote-kick
 };
 
 // The result screen as it opened: the local player's figures and the match's outcome as the game decided it.
@@ -131,6 +133,7 @@ class MatchJob : public Component, public net::IConnectionCallbacks, public net:
     float waitingSince_ = -1;   // when the match was first seen waiting with all of the job's players in
     MatchResult result_;
     HuntDriver hunt_;
+    SocialScript social_;
     bool loadoutLogged_ = false;
     float firstSpawnAt_ = 0;
     int chatStep_ = 0;  // 0-2 the line to the room, 3-5 the line to the team, 6 done

@@ -4,6 +4,7 @@
 
 #include "core/game_data.h"
 #include "core/game_texts.h"
+#include "core/network_game.h"
 #include "core/password_digest.h"
 #include "core/player_properties.h"
 #include "core/properties_keys.h"
@@ -308,6 +309,12 @@ void gx_Lobby::BuildGameModes() {
 
 void gx_Lobby::ApplyStartupPanels() {
     if (PlayerPrefs::GetInt(PropertiesKeys::KickKey, 0) == 1) Show(KickMessageUI, true);
+    // The helper's marks are told once: a mark left set would tell it again after every later match.
+    if (gx_NetworkGame* game = gx_NetworkGame::Instance()) {
+        if (game->hasPingKick) Show(PingKickMessageUI, true);
+        if (game->hasAFKKick) Show(AFKKickMessageUI, true);
+        game->hasPingKick = game->hasAFKKick = false;
+    }
     PlayerPrefs::SetInt(PropertiesKeys::KickKey, 0);
 }
 

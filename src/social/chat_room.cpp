@@ -75,11 +75,13 @@ void gx_ChatRoom::Start() {
 void gx_ChatRoom::OnEnable() {
     gx_ManagedBehaviour::OnEnable();
     gx_TouchHelper::OnChatButton().Add(this, [this] { SetChat(); });
+    Client().AddCallbackTarget(this);
 }
 
 void gx_ChatRoom::OnDisable() {
     gx_ManagedBehaviour::OnDisable();
     gx_TouchHelper::OnChatButton().RemoveOwner(this);
+    Client().RemoveCallbackTarget(this);
 }
 
 void gx_ChatRoom::SetChat() {
@@ -160,6 +162,12 @@ void gx_ChatRoom::Refresh() {
 
 void gx_ChatRoom::HideChat() {
     if (Text* text = ChatText.get()) text->CrossFadeAlpha(0, 2, true);
+}
+
+void gx_ChatRoom::OnMasterClientSwitched(net::Player newMasterClient) {
+    // A local line: every client hears of the switch from the service itself.
+    AddLine("We have a new masterclient: " + RichText::Escape(newMasterClient.NickName()));
+    Refresh();
 }
 
 void gx_ChatRoom::OnUpdate() {

@@ -8,6 +8,7 @@
 #include "core/managed_behaviour.h"
 #include "platform/engine/ref.h"
 #include "platform/media/key_code.h"
+#include "platform/net/callbacks.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
 
@@ -19,7 +20,7 @@ struct MessageInfo;
 
 enum class MessageTarget : int32_t { All = 0, Team = 1 };
 
-class gx_ChatRoom : public gx_ManagedBehaviour {
+class gx_ChatRoom : public gx_ManagedBehaviour, public net::IInRoomCallbacks {
   public:
     GX_MANAGED_TICKS(gx_ChatRoom)
 
@@ -46,6 +47,9 @@ class gx_ChatRoom : public gx_ManagedBehaviour {
     void OnEnable() override;
     void OnDisable() override;
     void OnUpdate() override;
+
+    // The room's players hear of a new master in the chat.
+    void OnMasterClientSwitched(net::Player newMasterClient) override;
 
   private:
     void Open(MessageTarget target);

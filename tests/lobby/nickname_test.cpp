@@ -1,5 +1,6 @@
 #include <regex>
 
+#include "core/network_game.h"
 #include "core/properties_keys.h"
 #include "lobby_cluster.h"
 
@@ -93,6 +94,31 @@ TEST(LobbyStartTest, AKickFromTheLastMatchIsShownOnceAndCleared) {
     EXPECT_FALSE(lobby.Active(0, P::Panel("KickMessage")));
     // The name window behind it is usable again.
     EXPECT_TRUE(lobby.StepUntil([&] { return lobby.driver(0).CanUse(kNameField); }));
+}
+
+TEST(LobbyStartTest, ThePingAndIdleMarksShowTheirPanelOnceAndAreCleared) {
+    struct Case {
+        const char* panel;
+        bool gx_NetworkGame::*mark;
+    };
+    for (const Case& c : {Case{"PingKickMessage", &gx_NetworkGame::hasPingKick},
+                          Case{"AFKKickMessage", &gx_NetworkGame::hasAFKKick}}) {
+        SCOPED_TRACE(c.panel);
+        LobbyCluster lobby(1);
+        lobby.Step(2);
+        lobby.With(0, [&] {
+            ASSERT_NE(gx_NetworkGame::Instance(), nullptr);
+            gx_NetworkGame::Instance()->*c.mark = true;
+            lobby.runtime(0).scenes().LoadSceneNow("MainMenu");
+        });
+        lobby.Step(2);
+        EXPECT_TRUE(lobby.Active(0, P::Panel(c.panel)));
+        EXPECT_FALSE(lobby.Active(0, P::Panel("KickMessage"))) << "no kick mark, no kick panel";
+        lobby.With(0, [&] { EXPECT_FALSE(gx_NetworkGame::Instance()->*c.mark); });
+        lobby.With(0, [&] { lobby.runtime(0).scenes().LoadSceneNow("MainMenu"); });
+        lobby.Step(2);
+        EXPECT_FALSE(lobby.Active(0, P::Panel(c.panel))) << "told once";
+    }
 }
 
 }  // namespace

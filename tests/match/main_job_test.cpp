@@ -108,6 +108,12 @@ TEST(MainJob, ThreeHeadlessPlayersPlayARoundAndReturnToTheLobby) {
     EXPECT_EQ(Count(r.out, "Chat: [ALL] [Player "), 9u) << r.out;
     EXPECT_EQ(Count(r.out, "Chat: [TEAM] [Player "), 5u) << r.out;
     EXPECT_EQ(Count(r.out, "could not chat"), 0u) << r.out;
+    // Each calls one kit drop with the kit button, and every client sees each drop land.
+    EXPECT_EQ(Count(r.out, " calls a kit drop"), 3u) << r.out;
+    EXPECT_EQ(Count(r.out, "] Dropped kit "), 9u) << r.out;
+    // Each walks to its own (an ammunition kit for the Assault class) and takes it, once.
+    EXPECT_EQ(Count(r.out, " walks to its kit Kit"), 3u) << r.out;
+    EXPECT_EQ(Count(r.out, "] Ammo kit Kit"), 3u) << r.out;
     EXPECT_EQ(Count(r.out, "OnLeftRoom (local)"), 3u);
     EXPECT_EQ(Count(r.out, "Back in the lobby: "), 3u);
     // The summary: a 0-0 team match has no winner; each player's figures as the result screen showed them.
@@ -319,7 +325,12 @@ TEST(MainJob, WanderingPlayersWalkTheMapAndRepeatForASeed) {
         "--headless --fast --mode TDM --map Harbor --round-time 20 --clients 2 --seconds 120 --seed 7";
     const KoraRun still = RunKora(args);
     ASSERT_EQ(still.code, 0) << still.all();
-    EXPECT_EQ(Walked(still.out), (std::vector<int>{0, 0})) << "without --wander nobody touches the stick";
+    // Without --wander the stick only takes each player the few metres to the kit its drop brought.
+    const std::vector<int> toKit = Walked(still.out);
+    ASSERT_EQ(toKit.size(), 2u) << still.out;
+    for (int m : toKit)
+        EXPECT_LE(m, 15) << still.out;
+    EXPECT_EQ(Count(still.out, " walks to its kit "), 2u) << still.out;
 
     const KoraRun a = RunKora(std::string(args) + " --wander");
     const KoraRun b = RunKora(std::string(args) + " --wander");

@@ -2,6 +2,8 @@
 // what is refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "core/game_data.h"
 #include "platform/media/input.h"
 #include "platform/net/net_view.h"
@@ -66,6 +68,19 @@ TEST(ChatRoom, AnUnknownAudienceAndEmptyLinesAreDropped) {
     EXPECT_EQ(ChatOf(c, 1).messages.size(), before);
     Say(c, 0, KeyCode::T, "");
     EXPECT_EQ(ChatOf(c, 1).messages.size(), before);
+}
+
+TEST(ChatRoom, TheRoomHearsOfANewMasterInTheChat) {
+    PlayerCluster c({kDelta, kRecon, kDelta});
+    ASSERT_TRUE(c.Play());
+    const std::string next = c.client(1).NickName();
+    c.With(0, [&] { c.client(0).LeaveRoom(); });
+    c.Step(10);
+    const std::string line = "We have a new masterclient: " + next;
+    for (int i = 1; i < 3; ++i) {
+        EXPECT_EQ(std::count(ChatOf(c, i).messages.begin(), ChatOf(c, i).messages.end(), line), 1) << i;
+        EXPECT_NE(Shown(c, i).find(line), std::string::npos) << i << ": " << Shown(c, i);
+    }
 }
 
 }  // namespace

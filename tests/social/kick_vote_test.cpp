@@ -4,6 +4,7 @@
 #include "core/game_data.h"
 #include "core/network_game.h"
 #include "core/properties_keys.h"
+#include "lobby/lobby.h"
 #include "match/ui_references.h"
 #include "platform/engine/prefs_store.h"
 #include "platform/media/input.h"
@@ -124,7 +125,13 @@ TEST(Idle, APlayerWithoutInputIsWarnedForTenSecondsAndThenLeavesWithTheMark) {
     keepBusy(10);
     EXPECT_FALSE(c.client(0).InRoom());
     EXPECT_TRUE(c.client(1).InRoom()) << "input keeps a player in";
-    EXPECT_TRUE(c.With(0, [] { return gx_NetworkGame::Instance()->hasAFKKick; }));
+    // The lobby the player lands in tells the idle mark and clears it.
+    c.Step(30);
+    EXPECT_TRUE(c.With(0, [] {
+        const gx_Lobby* lobby = gx_Lobby::Instance();
+        return lobby != nullptr && lobby->AFKKickMessageUI.get()->activeSelf();
+    }));
+    EXPECT_FALSE(c.With(0, [] { return gx_NetworkGame::Instance()->hasAFKKick; }));
 }
 
 }  // namespace
