@@ -1,7 +1,7 @@
+#include "social/chat_room.h"
+
 #include <span>
 #include <vector>
-
-#include "social/chat_room.h"
 
 #include "core/game_data.h"
 #include "core/game_texts.h"
