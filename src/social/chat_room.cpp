@@ -1,5 +1,8 @@
 #include "social/chat_room.h"
 
+#include <span>
+#include <vector>
+
 #include "core/game_data.h"
 #include "core/game_texts.h"
 #include "core/player_properties.h"
@@ -112,10 +115,12 @@ void gx_ChatRoom::SetChat(std::string txt) {
         if (messageTarget == MessageTarget::All) {
             view->RPC("Chat", net::RpcTarget::All, txt, target);
         } else {
-            // A team line travels to the sender's team only.
+            // A team line travels to the sender's team only, in one call to its actors.
             const Team mine = PlayerProperties::GetPlayerTeam(Client().LocalPlayer());
+            std::vector<net::Player> team;
             for (const net::Player& p : Client().PlayerList())
-                if (PlayerProperties::GetPlayerTeam(p) == mine) view->RPC("Chat", p, txt, target);
+                if (PlayerProperties::GetPlayerTeam(p) == mine) team.push_back(p);
+            view->RPC("Chat", std::span<const net::Player>(team), txt, target);
         }
     }
     SetChat();

@@ -39,7 +39,7 @@ void gx_DropDelivery::Dispatch(Vector3 position, float deliveryTime, const Templ
         if (line->positionCount() < 2) line->SetPositionCount(2);
         line->SetPosition(1, Vector3::zero);
     }
-    if (Text* text = TimeText.get()) text->gameObject().SetActive(false);
+    if (WorldText* text = TimeText.get()) text->gameObject().SetActive(false);
     StartSequence(Deliver());
 }
 
@@ -55,14 +55,18 @@ Sequence gx_DropDelivery::Deliver() {
         if (auto* animator = circle->gameObject().GetComponent<Animator>()) animator->SetEnabled(true);
     const Vector3 start =
         PackageHolder.get() != nullptr ? PackageHolder.get()->position() : transform().position();
-    if (Text* text = TimeText.get()) text->gameObject().SetActive(true);
+    if (WorldText* text = TimeText.get()) text->gameObject().SetActive(true);
+    int shown = -1;  // the label is rebuilt only when the whole seconds change
     for (float d = 0; d < 1;) {
         d = DeliveryTime > 0 ? std::min(1.0f, d + Time::deltaTime() / DeliveryTime) : 1.0f;
         if (Transform* package = PackageHolder.get())
             package->SetPosition(Vector3::Lerp(start, transform().position(), DropCurve.Evaluate(d)));
-        if (Text* text = TimeText.get()) {
+        if (WorldText* text = TimeText.get()) {
             const int seconds = static_cast<int>(DeliveryTime * (1 - d));
-            text->text = Format("{0:00}:{1:00}", 0, seconds);
+            if (seconds != shown) {
+                shown = seconds;
+                text->text = Format("{0:00}:{1:00}", 0, seconds);
+            }
         }
         co_await NextFrame();
     }

@@ -9,7 +9,7 @@
 #include "platform/engine/ref.h"
 #include "platform/engine/sequence.h"
 #include "platform/media/line_renderer.h"
-#include "platform/ui/text.h"
+#include "platform/ui/world_text.h"
 
 namespace kora {
 
@@ -20,7 +20,7 @@ class gx_DropDelivery : public Component {
     Ref<Transform> PackageHolder;
     Ref<Transform> CircleTransform;
     TemplateRef DeliveryEffect;
-    Ref<Text> TimeText;
+    Ref<WorldText> TimeText;  // the countdown over the beacon
     AnimationCurve DropCurve = AnimationCurve::Linear(0, 0, 1, 1);
     AnimationCurve LineExpandCurve = AnimationCurve::Linear(0, 0, 1, 1);
     std::string DropSound;

@@ -101,6 +101,38 @@ TEST_P(ServedRelayClientTest, CallsReachTheirTargets) {
     EXPECT_EQ(Calls(2), std::vector<std::string>{"Hit:3:" + me});
 }
 
+TEST_P(ServedRelayClientTest, AListOfPlayersGetsOneCallEachAndNobodyElse) {
+    Start(4);
+    const std::string me = std::to_string(c().client(1).LocalActorNr());
+    constexpr int kGone = 99;  // no such actor in the room
+    struct Case {
+        std::vector<int> to;         // clients named, in order; kGone for an actor not in the room
+        std::vector<bool> receives;  // clients 0..3, sent by 1
+    };
+    const Case cases[] = {
+        {{0, 2}, {true, false, true, false}},      {{2, 2, 2}, {false, false, true, false}},
+        {{1, 3}, {false, true, false, true}},  // the sender's own copy comes back through the service
+        {{kGone, 3}, {false, false, false, true}}, {{}, {false, false, false, false}},
+    };
+    for (const auto& tc : cases) {
+        for (int i = 0; i < 4; ++i)
+            c().ViewComponent<CallLog>(i, kMatchView)->calls.clear();
+        c().With(1, [&](net::NetworkClient& n) {
+            std::vector<net::Player> players;
+            for (int k : tc.to)
+                players.push_back(k == kGone ? net::Player(kGone)
+                                             : n.FindPlayer(c().client(k).LocalActorNr()));
+            n.FindView(kMatchView)->RPC("Hit", std::span<const net::Player>(players), 5);
+        });
+        c().Step(3);
+        for (int i = 0; i < 4; ++i) {
+            const auto expected =
+                tc.receives[i] ? std::vector<std::string>{"Hit:5:" + me} : std::vector<std::string>{};
+            EXPECT_EQ(Calls(i), expected) << "case of " << tc.to.size() << " names, client " << i;
+        }
+    }
+}
+
 TEST_P(ServedRelayClientTest, AllRunsTheSendersCopyInsideTheCall) {
     Start(2);
     c().With(0, [&](net::NetworkClient& n) {

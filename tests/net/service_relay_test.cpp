@@ -66,6 +66,36 @@ TEST_F(RelayTest, CallsReachTheirTargets) {
     }
 }
 
+TEST_F(RelayTest, ACallToAListReachesEachNamedActorOnceAndIsNeverBuffered) {
+    // Past the quick relay's scan (more than 64 names) and with a buffered target, the full path decides.
+    std::vector<int32_t> many(70, a_->actor);
+    many.push_back(c_->actor);
+    struct Case {
+        RpcTarget target;
+        std::vector<int32_t> to;
+    };
+    const Case cases[] = {
+        {RpcTarget::All, {a_->actor, c_->actor, a_->actor, 99}},
+        {RpcTarget::AllBuffered, {a_->actor, c_->actor}},
+        {RpcTarget::All, many},
+    };
+    for (const auto& tc : cases) {
+        for (RawClient* c : {a_, b_, c_})
+            c->inbox.clear();
+        Message m = Call(5, "M", tc.target);
+        m.Set(Key(Param::TargetActors), Value(tc.to));
+        b_->Send(OpCode::Rpc, m);
+        Step();
+        EXPECT_EQ(a_->All(EventCode::Rpc).size(), 1u) << tc.to.size();
+        EXPECT_EQ(b_->All(EventCode::Rpc).size(), 0u) << tc.to.size();
+        EXPECT_EQ(c_->All(EventCode::Rpc).size(), 1u) << tc.to.size();
+    }
+    RawClient& late = Connect("late");
+    ASSERT_EQ(JoinRoom(late, "room"), ReturnCode::Ok);
+    Step();
+    EXPECT_TRUE(late.All(EventCode::Rpc).empty()) << "a call to a list is not kept for joiners";
+}
+
 TEST_F(RelayTest, TheServiceStampsTheTrueSender) {
     Message lie = Call(5, "Hit", RpcTarget::Others);
     lie.Set(Key(Param::Sender), Value(int32_t{a_->actor}));

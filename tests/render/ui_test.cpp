@@ -1,3 +1,4 @@
+#include "platform/ui/world_text.h"
 #include "render_fixture.h"
 
 namespace kora::test {
@@ -164,6 +165,34 @@ TEST_F(UiDrawTest, GuiDrawsAreFlippedFromTheirTopDownRectangles) {
     const auto [inside, outside] = BrightInsideOutside(Rect(150, kHeight - 50, 150, 40), 1);
     EXPECT_GT(inside, 20);
     EXPECT_EQ(outside, 0);
+}
+
+}  // namespace
+}  // namespace kora::test
+
+namespace kora::test {
+namespace {
+
+TEST_F(UiDrawTest, AWorldTextDrawsWhereTheCameraSeesItAndNotBehindIt) {
+    Camera* camera = AddCamera("Camera", Vector3::zero, Color::black);
+    camera->gameObject().SetTag("MainCamera");
+    GameObject* go = rt.CreateGameObject("Timer");
+    go->transform().SetPosition(Vector3(1, 0.5f, 5));
+    auto* label = go->AddComponent<WorldText>();
+    label->text = "00:07";
+    label->characterSize = 0.5f;
+    Frame();
+    WorldText::Placement at;
+    ASSERT_TRUE(label->PlaceOn(*camera, at));
+    const float size = static_cast<float>(at.fontSize);
+    const Rect around(at.screen.x - size * 2.5f, at.screen.y - size, size * 5, size * 2);
+    const auto [inside, outside] = BrightInsideOutside(around, 1);
+    EXPECT_GT(inside, 30) << "glyphs around (" << at.screen.x << ", " << at.screen.y << ")";
+    EXPECT_EQ(outside, 0);
+
+    go->transform().SetPosition(Vector3(1, 0.5f, -5));
+    Frame();
+    EXPECT_EQ(BrightInsideOutside(around, 1).first, 0) << "behind the camera";
 }
 
 }  // namespace

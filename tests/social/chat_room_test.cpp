@@ -7,6 +7,7 @@
 #include "core/game_data.h"
 #include "platform/media/input.h"
 #include "platform/net/net_view.h"
+#include "platform/net/network_client.h"
 #include "player_cluster.h"
 #include "social/chat_room.h"
 
@@ -44,7 +45,10 @@ TEST(ChatRoom, LinesGoToTheRoomOrTheTeamOnlyAndSevenStay) {
         EXPECT_NE(Shown(c, i).find(all), std::string::npos) << i << ": " << Shown(c, i);
     EXPECT_FALSE(c.With(0, [] { return gx_GameData::Instance()->isChating; })) << "sending closes the input";
 
+    const uint64_t callsBefore = c.With(0, [&] { return c.client(0).SentOf(net::OpCode::Rpc).messages; });
     Say(c, 0, KeyCode::Y, "push left");
+    EXPECT_EQ(c.With(0, [&] { return c.client(0).SentOf(net::OpCode::Rpc).messages; }) - callsBefore, 1u)
+        << "one call to the team's actors";
     const std::string team = "[TEAM] [" + name + "]:push left";
     EXPECT_NE(Shown(c, 0).find(team), std::string::npos);
     EXPECT_NE(Shown(c, 2).find(team), std::string::npos);

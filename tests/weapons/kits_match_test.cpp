@@ -7,9 +7,11 @@
 #include "match/player_ui_bank.h"
 #include "platform/net/net_view.h"
 #include "platform/ui/text.h"
+#include "platform/ui/world_text.h"
 #include "player/death_zone.h"
 #include "player_cluster.h"
 #include "weapons/ammo_kit.h"
+#include "weapons/drop_delivery.h"
 #include "weapons/item_manager.h"
 #include "weapons/medical_kit.h"
 #include "weapons/throw_kits.h"
@@ -89,8 +91,21 @@ TEST(KitsMatch, ACalledDropLandsAlikeEverywhereAndNamesRemoveOnlyDroppedKits) {
         thrower->DropCallerTemplate = TemplateRef{"DropCaller"};
         thrower->ThrowCaller(1);
     });
-    // The marker's delay, the beacon's 2 s, the fall and 1.5 s.
-    c.StepSeconds(1.4f + 2 + 10 + 1.5f + 0.5f);
+    // The marker's delay, the beacon's 2 s, half the fall: the beacon's timer counts down in the world.
+    c.StepSeconds(1.4f + 2 + 5);
+    for (int i = 0; i < 2; ++i)
+        c.With(i, [&] {
+            const auto* beacon = FindObjectOfType<gx_DropDelivery>();
+            const WorldText* timer = beacon != nullptr ? beacon->TimeText.get() : nullptr;
+            ASSERT_NE(timer, nullptr) << i;
+            EXPECT_TRUE(timer->gameObject().activeInHierarchy()) << i;
+            ASSERT_EQ(timer->text.size(), 5u) << timer->text;
+            EXPECT_EQ(timer->text.substr(0, 3), "00:") << timer->text;
+            const int left = std::stoi(timer->text.substr(3));
+            EXPECT_TRUE(left >= 3 && left <= 5) << timer->text;
+        });
+    // The rest of the fall and 1.5 s.
+    c.StepSeconds(5 + 1.5f + 0.5f);
     std::vector<std::string> names;
     for (int i = 0; i < 2; ++i)
         c.With(i, [&] {

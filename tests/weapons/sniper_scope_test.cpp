@@ -7,6 +7,7 @@
 #include "platform/ui/rect_transform.h"
 #include "player/touch_helper.h"
 #include "player_cluster.h"
+#include "scope_fixture.h"
 #include "support/touch_driver.h"
 #include "weapons/gun.h"
 #include "weapons/gun_manager.h"
@@ -56,6 +57,78 @@ TEST(SniperScope, FadesInWhileAimedHidesTheModelAndReadsTheDistance) {
     EXPECT_LT(picture->alpha, 0.1f);
     EXPECT_TRUE(model->activeSelf());
     EXPECT_TRUE(scope->returnedAim);
+}
+
+}  // namespace
+}  // namespace kora::test
+
+namespace kora::test {
+namespace {
+
+// The scope on a bare gun at 60 frames per second, its state set by hand.
+class SniperScopeFrames : public ScopeFixture {
+  protected:
+    SniperScopeFrames() {
+        GameObject* hud = rt.CreateGameObject("HUD");
+        auto* bank = hud->AddComponent<gx_PlayerUIBank>();
+        GameObject* picture = rt.CreateGameObject("SniperScope");
+        picture->transform().SetParent(&hud->transform(), false);
+        bank->SniperScope = picture->AddComponent<Image>();
+        group = picture->AddComponent<CanvasGroup>();
+        GameObject* readout = rt.CreateGameObject("Distance");
+        readout->transform().SetParent(&picture->transform(), false);
+        distance = readout->AddComponent<Text>();
+        GameObject* go = MakeGun("Gun_Longreach");
+        gun->Info.Name = "Longreach";
+        gun->AimPosition = Vector3(0, -0.1f, 0.3f);
+        sniper = go->AddComponent<gx_SniperScope>();
+        sniper->Scope = "sniper_scope";
+        go->SetActive(true);
+    }
+
+    gx_SniperScope* sniper = nullptr;
+    CanvasGroup* group = nullptr;
+    Text* distance = nullptr;
+};
+
+TEST_F(SniperScopeFrames, EachFrameClosesAFifthOfTheGapAndAReloadShowsNothing) {
+    Frames();
+    gun->isAimed = true;
+    Frames(10);
+    EXPECT_NEAR(group->alpha, 0.89f, 0.005f);
+    sniper->m_alpha = 1;
+    gun->isAimed = false;
+    Frames(10);
+    EXPECT_GE(group->alpha, 0.1f) << "still showing on the 10th frame of the fade";
+    Frames();
+    EXPECT_LT(group->alpha, 0.1f) << "below 0.1 on the 11th";
+
+    sniper->m_alpha = 0;
+    gun->isAimed = true;
+    gun->isReloading = true;
+    Frames(30);
+    EXPECT_FLOAT_EQ(group->alpha, 0) << "aiming while reloading shows no scope";
+}
+
+TEST_F(SniperScopeFrames, TheFirstDrawPutsTheModelAtTheAimPositionOnce) {
+    Frames();
+    EXPECT_EQ(gun->transform().localPosition(), gun->AimPosition);
+    EXPECT_TRUE(sniper->returnedAim);
+    gun->transform().SetLocalPosition(Vector3::zero);  // where the gun's aim step would carry it
+    Frames(5);
+    EXPECT_EQ(gun->transform().localPosition(), Vector3::zero) << "only once until the next scoped frame";
+}
+
+TEST_F(SniperScopeFrames, TheReadoutShowsTheLastDistanceInWholeMetresWithTwoDigitsAtLeast) {
+    struct Case {
+        float metres;
+        const char* shown;
+    };
+    for (const Case k : {Case{0, "00"}, Case{7.6f, "08"}, Case{123.4f, "123"}}) {
+        sniper->m_dist = k.metres;
+        Frames();
+        EXPECT_EQ(distance->text, std::string(k.shown) + "<size=10>m</size>") << k.metres;
+    }
 }
 
 }  // namespace

@@ -39,4 +39,12 @@ void NetView::SendRpc(std::string_view method, RpcTarget target, Player player, 
     NetworkClient::Get().SendRpc(*this, method, target, player, std::move(args));
 }
 
+void NetView::SendRpcTo(std::string_view method, std::span<const Player> players, ValueArray args) {
+    std::vector<int32_t> actors;
+    actors.reserve(players.size());
+    for (const Player& p : players)
+        actors.push_back(p.ActorNumber());
+    NetworkClient::Get().SendRpcToActors(*this, method, std::move(actors), std::move(args));
+}
+
 }  // namespace kora::net

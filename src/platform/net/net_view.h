@@ -4,6 +4,7 @@
 // (every component on the object implementing IObserved, in component order).
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -48,7 +49,14 @@ class NetView : public Component {
     void RPC(std::string_view method, Player player, const A&... args) {
         SendRpc(method, RpcTarget::Player, player, ValueArray{ToValue(args)...});
     }
+    // To each listed player once, in one message. The sender's own copy, when listed, comes back through the
+    // service like the others; players no longer in the room are skipped; never buffered.
+    template <typename... A>
+    void RPC(std::string_view method, std::span<const Player> players, const A&... args) {
+        SendRpcTo(method, players, ValueArray{ToValue(args)...});
+    }
     void SendRpc(std::string_view method, RpcTarget target, Player player, ValueArray args);
+    void SendRpcTo(std::string_view method, std::span<const Player> players, ValueArray args);
 
     // Set by the network layer before Awake.
     void Setup(int32_t id, int32_t creator, ValueArray data, double serverTime = 0.0,

@@ -580,6 +580,25 @@ void NetworkClient::SendRpc(NetView& view, std::string_view method, RpcTarget ta
     Send(OpCode::Rpc, std::move(m));
 }
 
+void NetworkClient::SendRpcToActors(NetView& view, std::string_view method, std::vector<int32_t> actors,
+                                    ValueArray args) {
+    if (!InRoom()) {
+        // Alone outside a room, only the local copy can be among the receivers.
+        if (std::find(actors.begin(), actors.end(), LocalActorNr()) != actors.end())
+            DeliverRpc(view, std::string(method), args, MessageInfo{LocalPlayer(), view.viewId, Time()});
+        else
+            Debug::LogWarning("RPC " + std::string(method) + " outside a room reaches nobody");
+        return;
+    }
+    if (actors.empty()) return;
+    Message m;
+    m.Set(Key(Param::ViewId), Value(static_cast<int32_t>(view.viewId)));
+    m.Set(Key(Param::Method), Value(std::string(method)));
+    m.Set(Key(Param::TargetActors), Value(std::move(actors)));
+    m.Set(Key(Param::Args), Value(std::move(args)));
+    Send(OpCode::Rpc, std::move(m));
+}
+
 bool NetworkClient::DeliverRpc(NetView& view, const std::string& method, const ValueArray& args,
                                const MessageInfo& info) {
     const auto* invokers = RpcRegistry::Instance().Find(method);

@@ -166,6 +166,8 @@ class NetworkClient : public RuntimeSystem {
     void RegisterView(NetView& view);
     void UnregisterView(NetView& view);
     void SendRpc(NetView& view, std::string_view method, RpcTarget target, Player player, ValueArray args);
+    void SendRpcToActors(NetView& view, std::string_view method, std::vector<int32_t> actors,
+                         ValueArray args);
     bool DeliverRpc(NetView& view, const std::string& method, const ValueArray& args,
                     const MessageInfo& info);
     bool SetPlayerProperties(int32_t actor, const ValueTable& properties, const ValueTable& expected);

@@ -939,6 +939,7 @@ void Service::OnRpc(Peer& peer, Request& req) {
     const uint8_t target = req.Or<uint8_t>(Param::Target, "target", static_cast<uint8_t>(RpcTarget::All));
     const int32_t player = req.Or<int32_t>(Param::ActorNr, "target actor", 0);
     const ValueArray* args = req.Get<ValueArray>(Param::Args, "arguments");
+    const std::vector<int32_t>* targets = req.Get<std::vector<int32_t>>(Param::TargetActors, "target actors");
     if (!req.bad.empty()) return;
     if (target > static_cast<uint8_t>(RpcTarget::AllBufferedViaServer) || method->empty()) {
         req.bad = "bad call target or method";
@@ -957,6 +958,15 @@ void Service::OnRpc(Peer& peer, Request& req) {
     ev.Set(Key(Param::Method), Value(*method));
     ev.Set(Key(Param::Args), Value(args ? *args : ValueArray{}));
     ev.Set(Key(Param::ServerTime), Value(Now()));
+    if (targets) {
+        // A list of actors overrides the target and is never buffered; once per actor however often named.
+        std::vector<int32_t> once = *targets;
+        std::sort(once.begin(), once.end());
+        once.erase(std::unique(once.begin(), once.end()), once.end());
+        for (int32_t a : once)
+            if (room->FindActor(a)) SendToActor(*room, a, Channel::Reliable, ev);
+        return;
+    }
     switch (static_cast<RpcTarget>(target)) {
         case RpcTarget::AllBuffered:
         case RpcTarget::OthersBuffered:

@@ -89,6 +89,14 @@ bool Service::RelayRpc(Peer& peer, Room& room) {
         player = *a;
     }
     if (scan_.Has(Key(Param::Args)) && !scan_.IsArray(Key(Param::Args))) return false;
+    std::array<int32_t, kMaxScannedTargets> targets{};
+    size_t targetCount = 0;
+    const bool targeted = scan_.Has(Key(Param::TargetActors));
+    if (targeted) {
+        const auto n = scan_.Ints(Key(Param::TargetActors), targets);
+        if (!n) return false;
+        targetCount = *n;
+    }
     const auto kind = static_cast<RpcTarget>(target);
     // Buffered calls go into the room cache as values; out-of-range targets are the full path's to refuse.
     if (target > static_cast<uint8_t>(RpcTarget::AllBufferedViaServer) || kind == RpcTarget::AllBuffered ||
@@ -101,7 +109,7 @@ bool Service::RelayRpc(Peer& peer, Room& room) {
         return true;
     }
     const RoomActor* to = nullptr;
-    if (kind == RpcTarget::MasterClient || kind == RpcTarget::Player) {
+    if (!targeted && (kind == RpcTarget::MasterClient || kind == RpcTarget::Player)) {
         to = room.FindActor(kind == RpcTarget::Player ? player : room.master);
         if (!to) return true;
     }
@@ -114,6 +122,14 @@ bool Service::RelayRpc(Peer& peer, Room& room) {
         AppendRaw(Param::Args, std::span<const uint8_t>(&kEmptyArray, 1));
     if (!EndRelay()) return true;
     const uint8_t code = Code(EventCode::Rpc);
+    if (targeted) {
+        // A list of actors overrides the target; once per actor however often it is named.
+        std::sort(targets.begin(), targets.begin() + targetCount);
+        const auto last = std::unique(targets.begin(), targets.begin() + targetCount);
+        for (auto it = targets.begin(); it != last; ++it)
+            if (const RoomActor* a = room.FindActor(*it)) SendBytes(a->peer, Channel::Reliable, code, relay_);
+        return true;
+    }
     if (to)
         SendBytes(to->peer, Channel::Reliable, code, relay_);
     else

@@ -6,6 +6,7 @@
 #include "platform/engine/log.h"
 #include "platform/engine/runtime.h"
 #include "platform/engine/transform.h"
+#include "platform/media/camera.h"
 #include "platform/render/texture_library.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/dropdown.h"
@@ -16,6 +17,7 @@
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "platform/ui/text_metrics.h"
+#include "platform/ui/world_text.h"
 
 namespace kora::render {
 
@@ -63,6 +65,7 @@ int Vertical(TextAnchor a) {
 UiRenderer::UiRenderer(const GlApi& gl, TextureLibrary& textures, const std::string& contentRoot)
     : gl_(gl), textures_(textures), contentRoot_(contentRoot), batch_(gl), font_(gl) {
     canvases_.reserve(16);
+    worldTexts_.reserve(16);
     guiOrder_.reserve(256);
     lines_.reserve(16);
     fan_.reserve(64);
@@ -78,17 +81,37 @@ bool UiRenderer::Init(std::string* error) {
 void UiRenderer::Draw(Runtime& runtime, int width, int height) {
     batch_.Begin(width, height);
     canvases_.clear();
+    worldTexts_.clear();
     runtime.scenes().ForEachObject([&](GameObject& go) {
         if (!go.activeInHierarchy() || go.destroyRequested()) return;
         Canvas* c = go.GetComponent<Canvas>();
         if (c != nullptr && c->enabled() && c->isRootCanvas()) canvases_.push_back(c);
+        if (WorldText* t = go.GetComponent<WorldText>(); t != nullptr && t->enabled())
+            worldTexts_.push_back(t);
     });
+    DrawWorldTexts();
     std::stable_sort(canvases_.begin(), canvases_.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
     for (Canvas* c : canvases_)
         DrawTree(c->gameObject());
     DrawGui(runtime, height);
     batch_.End();
+}
+
+void UiRenderer::DrawWorldTexts() {
+    if (worldTexts_.empty()) return;
+    // The view the player sees: the main camera unless it draws into a texture.
+    const Camera* camera = Camera::main();
+    if (camera == nullptr || !camera->targetTexture.empty()) camera = Camera::current();
+    if (camera == nullptr) return;
+    for (const WorldText* t : worldTexts_) {
+        WorldText::Placement at;
+        if (t->color.a <= 0 || !t->PlaceOn(*camera, at)) continue;
+        const float size = static_cast<float>(at.fontSize);
+        // Wide enough for any label; the text is centred on the point.
+        const Rect rect(at.screen.x - size * 32, at.screen.y - size, size * 64, size * 2);
+        DrawRuns(t->runs(), at.fontSize, t->bold, TextAnchor::MiddleCenter, rect, t->color);
+    }
 }
 
 void UiRenderer::DrawTree(GameObject& go) {

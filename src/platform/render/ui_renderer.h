@@ -1,7 +1,8 @@
 #pragma once
-// Draws the UI over the cameras (internal to the render library): every root canvas by sorting order
-// (hierarchy order on a tie), each tree depth first, every enabled graphic in renderColor(); then the
-// immediate-mode GUI's draws in presentation order, flipped from their top-down rectangles.
+// Draws the UI over the cameras (internal to the render library): the world texts where the screen camera
+// shows them; every root canvas by sorting order (hierarchy order on a tie), each tree depth first, every
+// enabled graphic in renderColor(); then the immediate-mode GUI's draws in presentation order, flipped from
+// their top-down rectangles.
 
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@ class GameObject;
 class Image;
 class Runtime;
 class Text;
+class WorldText;
 }  // namespace kora
 
 namespace kora::render {
@@ -37,6 +39,7 @@ class UiRenderer {
                   Color color);
 
   private:
+    void DrawWorldTexts();
     void DrawTree(GameObject& object);
     void DrawImage(const Image& image, Rect rect, Color color);
     void DrawFilled(const Image& image, GLuint texture, Rect rect, Color color);
@@ -50,6 +53,7 @@ class UiRenderer {
     bool fontWarned_ = false;
     // Reused every frame.
     std::vector<Canvas*> canvases_;
+    std::vector<WorldText*> worldTexts_;
     std::vector<size_t> guiOrder_;
     std::vector<TextRun> runs_;
     struct Line {
