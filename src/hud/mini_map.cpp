@@ -222,10 +222,8 @@ void gx_MiniMap::RotationControl(Camera& camera, Transform& target) {
     RectTransform* arrow = PlayerIcon ? PlayerIcon->GetComponent<RectTransform>() : nullptr;
     const float yaw = target.eulerAngles().y;
     if (DynamicRotation && m_MapType != MapType::World) {
-        if (SmoothRotation && std::abs(Mathf::DeltaAngle(mapYaw_, yaw)) <= 180)
-            mapYaw_ = Mathf::LerpAngle(mapYaw_, yaw, Time::deltaTime() * LerpRotation);
-        else
-            mapYaw_ = yaw;
+        // Smoothing eases along the shorter way round, so a turn across north never spins the long way.
+        mapYaw_ = SmoothRotation ? Mathf::LerpAngle(mapYaw_, yaw, Time::deltaTime() * LerpRotation) : yaw;
         camera.transform().SetRotation(Quaternion::Euler(90, mapYaw_, 0));
         if (arrow != nullptr) arrow->transform().SetLocalEulerAngles(Vector3());
     } else {

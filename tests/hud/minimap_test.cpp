@@ -11,8 +11,10 @@
 #include "platform/engine/find.h"
 #include "platform/media/camera.h"
 #include "platform/media/input.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/rect_transform.h"
+#include "support/touch_driver.h"
 
 namespace kora::test {
 namespace {
@@ -117,6 +119,33 @@ TEST_F(MiniMap, DraggingMovesTheViewOnlyInFullScreenWithinItsLimits) {
     EXPECT_EQ(m.DragOffset, Vector3(1000, 0, 1000));
 }
 
+TEST_F(MiniMap, ATapOnThePanelTogglesFullScreenAndADragPansIt) {
+    TouchDriver finger(c.runtime(0));
+    const Vector2 centre = c.With(0, [&] { return TouchDriver::Centre(*map()->MMUIRoot); });
+    const auto tap = [&](Vector2 at) {
+        c.With(0, [&] { finger.Down(0, at); });
+        c.Step(1);
+        c.With(0, [&] { finger.Up(0); });
+        c.Step(1);
+    };
+    tap(centre);
+    EXPECT_TRUE(FullScreen());
+    c.StepSeconds(1.5f);
+    const Vector2 middle = c.With(0, [&] { return TouchDriver::Centre(*map()->MMUIRoot); });
+    c.With(0, [&] { finger.Down(0, middle); });
+    c.Step(1);
+    for (int i = 1; i <= 4; ++i) {
+        c.With(0, [&] { finger.MoveTo(0, middle + Vector2(10.0f * static_cast<float>(i), 0)); });
+        c.Step(1);
+    }
+    c.With(0, [&] { finger.Up(0); });
+    c.Step(1);
+    EXPECT_TRUE(FullScreen()) << "a drag is not a tap";
+    EXPECT_LT(map()->DragOffset.x, 0) << "the picture follows the finger";
+    tap(middle);
+    EXPECT_FALSE(FullScreen());
+}
+
 TEST_F(MiniMap, TheCameraFollowsThePlayerOverThePicturePlane) {
     c.StepSeconds(2.5f);  // the plane's distance is recorded 2 s after the start
     gx_MiniMap& m = *map();
@@ -169,6 +198,27 @@ TEST_F(MiniMap, ItemsSitAtTheirPlaceAndStickToTheEdgeOutside) {
     c.Step(1);
     EXPECT_EQ(c.LogCount(0, "Graphic Item of Near not exist in scene"), 1u);
     EXPECT_EQ(map()->ItemsList.size(), 1u);
+}
+
+TEST_F(MiniMap, Mode3DBindsTheHudCanvasToTheMainCamera) {
+    c.With(0, [&] {
+        ASSERT_NE(Camera::main(), nullptr) << "the spawned player's camera";
+        GameObject* go = Runtime::Get().CreateGameObject("Map3D");
+        go->SetActive(false);
+        auto* m = go->AddComponent<gx_MiniMap>();
+        m->m_Type = gx_MiniMap::RenderType::RealTime;
+        m->m_Mode = gx_MiniMap::RenderMode::Mode3D;
+        m->MMUIRoot = map()->MMUIRoot;
+        go->SetActive(true);
+    });
+    c.Step(1);
+    c.With(0, [&] {
+        Canvas* hud = map()->MMUIRoot->GetComponentInParent<Canvas>()->rootCanvas();
+        EXPECT_EQ(hud->boundCamera(), Camera::main());
+        EXPECT_FLOAT_EQ(hud->planeDistance, 0.1f);
+        EXPECT_FLOAT_EQ(Camera::main()->nearClipPlane, 0.03f);
+    });
+    EXPECT_EQ(c.LogCount(0, "Not to have found a camera to configure,please assign this."), 0u);
 }
 
 TEST_F(MiniMap, MissingConfigurationIsReported) {
