@@ -6,6 +6,7 @@
 #include "hud/mini_map.h"
 #include "hud/mini_map_item.h"
 #include "hud/mini_map_utils.h"
+#include "hud/mm_compass.h"
 #include "match_cluster.h"
 #include "platform/engine/engine.h"
 #include "platform/engine/find.h"
@@ -219,6 +220,28 @@ TEST_F(MiniMap, Mode3DBindsTheHudCanvasToTheMainCamera) {
         EXPECT_FLOAT_EQ(Camera::main()->nearClipPlane, 0.03f);
     });
     EXPECT_EQ(c.LogCount(0, "Not to have found a camera to configure,please assign this."), 0u);
+}
+
+TEST_F(MiniMap, TheRingTurnsWithTheMapAndACircularMapKeepsIconsOnItsRim) {
+    gx_MiniMapItem* far = nullptr;
+    c.With(0, [&] {
+        map()->useCompassRotation = true;
+        const Vector3 p = gx_GameManager::Instance()->OurPlayer->transform().position();
+        GameObject* b = Runtime::Get().CreateGameObject("FarNorth");
+        b->transform().SetPosition(p + Vector3(0, 0, 500));
+        far = b->AddComponent<gx_MiniMapItem>();
+    });
+    c.StepSeconds(2.0f);
+    gx_MiniMap& m = *map();
+    const float yaw = m.MMCamera->transform().eulerAngles().y * Mathf::Deg2Rad;
+    // North on screen: the map turned by the camera's yaw.
+    const Vector2 north(-std::sin(yaw), std::cos(yaw));
+    const auto* ring = m.MMUIRoot->transform().Find("Ring")->gameObject().GetComponent<gx_MMCompass>();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_LT((ring->North->anchoredPosition - north * ring->Distance).magnitude(), 0.5f);
+    EXPECT_LT((ring->East->anchoredPosition - Vector2(north.y, -north.x) * ring->Distance).magnitude(), 0.5f);
+    EXPECT_TRUE(far->offScreen());
+    EXPECT_LT((far->iconPosition() - north * m.CompassSize).magnitude(), 1.0f) << "on the rim, towards north";
 }
 
 TEST_F(MiniMap, MissingConfigurationIsReported) {
