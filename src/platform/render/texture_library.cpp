@@ -83,6 +83,11 @@ const GpuTexture* TextureLibrary::Get(std::string_view name, std::string_view fo
     return it->second.id != 0 ? &it->second : nullptr;
 }
 
+const GpuTexture* TextureLibrary::FindTarget(std::string_view name) const {
+    const auto it = targets_.find(name);
+    return it != targets_.end() && it->second.color.id != 0 ? &it->second.color : nullptr;
+}
+
 void TextureLibrary::Free(RenderTarget& t) {
     if (t.msFramebuffer != 0) gl_.DeleteFramebuffers(1, &t.msFramebuffer);
     if (t.msColor != 0) gl_.DeleteRenderbuffers(1, &t.msColor);

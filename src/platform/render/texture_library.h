@@ -39,6 +39,8 @@ class TextureLibrary {
     const GpuTexture& white() const { return white_; }
     // A render target of that name, else content/<folder>/<name>.png; null when neither exists (logged once).
     const GpuTexture* Get(std::string_view name, std::string_view folder);
+    // The picture of the render target of that name; null when no camera made it (never a file).
+    const GpuTexture* FindTarget(std::string_view name) const;
     // The named render target at this size and multisampling, made or remade on demand.
     RenderTarget& Target(std::string_view name, int width, int height, int samples = 0);
     // Copies a multisampled target's picture into its texture.

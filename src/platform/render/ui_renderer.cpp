@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "platform/engine/log.h"
 #include "platform/engine/runtime.h"
@@ -14,6 +15,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/render_target_image.h"
 #include "platform/ui/selectable.h"
 #include "platform/ui/text.h"
 #include "platform/ui/text_metrics.h"
@@ -90,10 +92,21 @@ void UiRenderer::Draw(Runtime& runtime, int width, int height) {
             worldTexts_.push_back(t);
     });
     DrawWorldTexts();
+    // Canvases bound to a camera first, in the cameras' order (the farther plane first on one camera), then
+    // the overlays on top, each group by sorting order.
+    const auto key = [](const Canvas* c) {
+        const Camera* camera = c->boundCamera();
+        return std::tuple(camera == nullptr, camera != nullptr ? camera->depth : 0.0f,
+                          camera != nullptr ? -c->planeDistance : 0.0f, c->sortingOrder);
+    };
     std::stable_sort(canvases_.begin(), canvases_.end(),
-                     [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    for (Canvas* c : canvases_)
+                     [&](const Canvas* a, const Canvas* b) { return key(a) < key(b); });
+    for (Canvas* c : canvases_) {
+        // A camera drawing into a render target shows its canvas nowhere on the screen.
+        if (const Camera* camera = c->boundCamera(); camera != nullptr && !camera->targetTexture.empty())
+            continue;
         DrawTree(c->gameObject());
+    }
     DrawGui(runtime, height);
     batch_.End();
 }
@@ -124,6 +137,9 @@ void UiRenderer::DrawTree(GameObject& go) {
         if (const Selectable* s = go.GetComponent<Selectable>()) tint = StateTint(s->currentState());
         if (const Image* image = go.GetComponent<Image>(); image != nullptr && image->enabled())
             DrawImage(*image, rect, Multiply(image->renderColor(), tint));
+        if (const RenderTargetImage* view = go.GetComponent<RenderTargetImage>();
+            view != nullptr && view->enabled())
+            DrawTargetImage(*view, rect, Multiply(view->renderColor(), tint));
         if (const Text* text = go.GetComponent<Text>(); text != nullptr && text->enabled()) {
             const Color c = Multiply(text->renderColor(), tint);
             if (c.a > 0)
@@ -187,6 +203,15 @@ void UiRenderer::DrawImage(const Image& image, Rect rect, Color color) {
     } else {
         // Sliced and tiled images draw stretched: sprites carry no borders yet.
         batch_.Quad(texture, rect, color);
+    }
+}
+
+void UiRenderer::DrawTargetImage(const RenderTargetImage& view, Rect rect, Color color) {
+    if (color.a <= 0) return;
+    // Render targets are drawn bottom row first, like the screen, so v runs up the rectangle.
+    if (const GpuTexture* t = textures_.FindTarget(view.renderTarget)) {
+        const Rect& uv = view.uvRect;
+        batch_.Quad(t->id, rect, color, uv.x, uv.y, uv.xMax(), uv.yMax());
     }
 }
 

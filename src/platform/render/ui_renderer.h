@@ -1,8 +1,8 @@
 #pragma once
 // Draws the UI over the cameras (internal to the render library): the world texts where the screen camera
-// shows them; every root canvas by sorting order (hierarchy order on a tie), each tree depth first, every
-// enabled graphic in renderColor(); then the immediate-mode GUI's draws in presentation order, flipped from
-// their top-down rectangles.
+// shows them; the canvases bound to screen cameras, then the overlays, each by sorting order (hierarchy order
+// on a tie), each tree depth first, every enabled graphic in renderColor(); then the immediate-mode GUI's
+// draws in presentation order, flipped from their top-down rectangles.
 
 #include <string>
 #include <string_view>
@@ -18,6 +18,7 @@ namespace kora {
 class Canvas;
 class GameObject;
 class Image;
+class RenderTargetImage;
 class Runtime;
 class Text;
 class WorldText;
@@ -42,6 +43,7 @@ class UiRenderer {
     void DrawWorldTexts();
     void DrawTree(GameObject& object);
     void DrawImage(const Image& image, Rect rect, Color color);
+    void DrawTargetImage(const RenderTargetImage& view, Rect rect, Color color);
     void DrawFilled(const Image& image, GLuint texture, Rect rect, Color color);
     void DrawGui(Runtime& runtime, int height);
 

@@ -9,7 +9,7 @@ namespace kora {
 
 Rect RectTransform::parentRect() const {
     if (Canvas* canvas = GetComponent<Canvas>(); canvas != nullptr && canvas->isRootCanvas())
-        return UiScreen::Current().rect();
+        return canvas->screenRect();
     Transform* parent = transform().parent();
     RectTransform* parentRt =
         parent != nullptr ? parent->gameObject().GetComponent<RectTransform>() : nullptr;
@@ -17,9 +17,9 @@ Rect RectTransform::parentRect() const {
 }
 
 Rect RectTransform::worldRect() const {
-    // A root canvas covers the screen whatever its own layout says.
+    // A root canvas covers the screen (or its camera's rectangle) whatever its own layout says.
     if (Canvas* canvas = GetComponent<Canvas>(); canvas != nullptr && canvas->isRootCanvas())
-        return UiScreen::Current().rect();
+        return canvas->screenRect();
     return layout().Place(parentRect());
 }
 

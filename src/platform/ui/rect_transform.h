@@ -1,6 +1,7 @@
 #pragma once
-// The rectangle of a UI object, laid out inside its parent's rectangle (the screen for a root canvas or an
-// object whose parent has none). Screen pixels, origin bottom-left, y up.
+// The rectangle of a UI object, laid out inside its parent's rectangle (the screen, or its camera's pixel
+// rectangle, for a root canvas; the screen for an object whose parent has none). Screen pixels, origin
+// bottom-left, y up.
 
 #include "platform/engine/component.h"
 #include "platform/engine/math.h"

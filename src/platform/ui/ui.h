@@ -15,6 +15,7 @@
 #include "platform/ui/pointer_handlers.h"
 #include "platform/ui/pointer_trigger.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/render_target_image.h"
 #include "platform/ui/rich_text.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
