@@ -416,7 +416,8 @@ Sequence gx_BombDefuse::DefuseSequence() {
 Sequence gx_BombDefuse::EndRound(bool faded) {
     co_await WaitForSeconds(TimeForNextRound);
     RoundFinish = false;
-    if (gx_RoundTime* clock = gx_RoundTime::Instance()) clock->FinishRound();
+    if (gx_RoundTime* clock = gx_RoundTime::Instance())
+        clock->FinishRound(faded ? "bomb exploded" : "bomb defused");
     // The round's end panel shows through the lifted black.
     if (faded)
         if (gx_UIReferences* hud = gx_UIReferences::Instance()) hud->FinalFade(false, false, 0);
