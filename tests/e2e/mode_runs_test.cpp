@@ -57,7 +57,7 @@ const ModeRun kRuns[] = {
     {"BombSites",
      "--mode TDM --map HarborBomb --bots --max-players 6 --max-kills 100 --round-time 180 --seed 6",
      "bomb exploded|bomb defused",
-     {kFeed, kKillCam, "] Bot "}},
+     {kFeed, kKillCam, "] Bot ", "] Bomb armed at Site"}},
     {"GunRace",
      "--mode FFA --map HarborGR --bots --max-players 6 --round-time 180 --seed 7",
      "race won by Player [12]",
