@@ -185,7 +185,8 @@ std::optional<int> CommandLine::Parse(int argc, char** argv, const CatalogueChoi
                    "Player limit of the room; the lobby offers only this one (0: its first that seats "
                    "--clients)")
         ->check(CLI::Range(0, 64));
-    app.add_option("--max-kills", o.maxKills, "Kill limit of the room, one the lobby offers (0: its first)")
+    app.add_option("--max-kills", o.maxKills,
+                   "Kill limit of the room; the lobby offers only this one (0: its first, 50)")
         ->check(CLI::Range(0, 100000));
     app.add_option("--ping-limit", o.pingLimit, "Ping limit of the room, one the lobby offers (ms)")
         ->check(CLI::Range(0, 10000));

@@ -42,7 +42,7 @@ struct KoraOptions {
     std::string room;      // empty: named after the mode and map, so separate runs meet in one room
     std::string password;  // empty: an open room
     int maxPlayers = 0;    // 0: the lobby's first player limit that seats --clients
-    int maxKills = 0;      // one of the lobby's kill limits; 0: its first
+    int maxKills = 0;      // the lobby's only kill limit; 0: its first
     int pingLimit = 1000;  // one of the lobby's ping limits, ms
     bool autoTeam = false, friendlyFire = false, rounds = false;
     bool autoMatch = false;  // every player uses the main menu's auto-match

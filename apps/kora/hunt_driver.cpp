@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "match/game_manager.h"
+#include "modes/action_button.h"
 #include "platform/engine/find.h"
 #include "platform/engine/log.h"
 #include "platform/engine/random_generator.h"
@@ -74,6 +75,13 @@ void HuntDriver::Step() {
         body_ = nullptr;
         return;
     }
+    if (!objectivesLooked_) {
+        objectivesLooked_ = true;
+        objectives_ = ObjectivePicker::ForScene(mode);
+        gx_ActionButton* button = FindObjectOfType<gx_ActionButton>(true);
+        Transform* t = button != nullptr ? button->transform().Find("Action") : nullptr;
+        action_ = t != nullptr ? t->GetComponent<RectTransform>() : nullptr;
+    }
     CountShots(*me);
     const float now = Time::time();
     if (body_.get() != me) {  // a new life: plan at once
@@ -83,6 +91,8 @@ void HuntDriver::Step() {
         checkFrom_ = me->transform().position();
         target_ = nullptr;
         roamTo_ = nullptr;
+        goal_ = ObjectiveGoal();
+        Action(false);
         if (!kitTapped_ && (walk || fight)) TapKit();
     }
     if (now >= nextPlan_) {
@@ -110,7 +120,14 @@ void HuntDriver::Step() {
     Fire(fight && OnEnemyBody(*me, *camera));
 
     if (!walk) return;
-    Legs(*me, corner, seen && Flat(enemy->position() - at) < kCircleWithin);
+    const bool stand = goal_.active && goal_.stand && Flat(goal_.at - at) < ObjectivePicker::kStandWithin;
+    Action(objectives_ && objectives_->HoldAction());
+    Legs(*me, corner, !goal_.active && seen && Flat(enemy->position() - at) < kCircleWithin, stand);
+    if (stand) {  // standing on purpose is not being stuck
+        checkAt_ = now + 1;
+        checkFrom_ = at;
+        return;
+    }
     CheckStuck(at);
 }
 
@@ -182,8 +199,12 @@ void HuntDriver::Plan(GameObject& me) {
         bestDistance = distance;
     }
     target_ = best;
+    goal_ = objectives_ && walk && mine != nullptr ? objectives_->Pick(me, mine->m_Team) : ObjectiveGoal();
     Vector3 goal;
-    if (best != nullptr) {
+    if (goal_.active) {
+        goal = goal_.at;
+        roamTo_ = nullptr;
+    } else if (best != nullptr) {
         goal = best->position();
         roamTo_ = nullptr;
     } else {
@@ -235,7 +256,7 @@ bool HuntDriver::OnEnemyBody(GameObject& me, const Camera& camera) const {
            IsEnemy(*gx_GameManager::Instance(), *mine, *other);
 }
 
-void HuntDriver::Legs(GameObject& me, Vector3 toward, bool close) {
+void HuntDriver::Legs(GameObject& me, Vector3 toward, bool close, bool stand) {
     RectTransform* stick = stick_.get();
     if (!stickDown_) {
         touch_.GrabStick(kStickFinger, *stick);
@@ -248,7 +269,9 @@ void HuntDriver::Legs(GameObject& me, Vector3 toward, bool close) {
         nextSide_ = now + Random::Range(1.5f, 3.0f);
     }
     Vector2 input;
-    if (now < detourUntil_) {
+    if (stand) {
+        input = Vector2::zero;
+    } else if (now < detourUntil_) {
         input = Vector2(side_, 0.3f);
     } else if (close) {
         input = Vector2(side_ * kWalkInput, 0);  // circle the enemy while the arms work
@@ -330,13 +353,28 @@ void HuntDriver::TapKit() {
     Debug::Log(Format("{0} calls a kit drop", net::NetworkClient::Get().NickName()));
 }
 
+void HuntDriver::Action(bool hold) {
+    if (hold == actionDown_) return;
+    if (!hold) {
+        touch_.Up(kActionFinger);
+        actionDown_ = false;
+        return;
+    }
+    if (RectTransform* button = action_.get();
+        button != nullptr && button->gameObject().activeInHierarchy()) {
+        touch_.Press(kActionFinger, *button);
+        actionDown_ = true;
+    }
+}
+
 void HuntDriver::Release() {
+    if (actionDown_) touch_.Up(kActionFinger);
     if (lookDown_) touch_.Up(kLookFinger);
     if (fireDown_) touch_.Up(kFireFinger);
     if (stickDown_) touch_.Up(kStickFinger);
     if (jumpDown_) touch_.Up(kJumpFinger);
     if (kitDown_) touch_.Up(kKitFinger);
-    lookDown_ = fireDown_ = stickDown_ = jumpDown_ = kitDown_ = false;
+    lookDown_ = fireDown_ = stickDown_ = jumpDown_ = kitDown_ = actionDown_ = false;
 }
 
 std::string HuntDriver::Figures(float walked, int kills, int deaths) const {

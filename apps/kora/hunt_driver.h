@@ -10,10 +10,16 @@
 // the arms hold the fire button while the camera's own ray meets an enemy body part in range. Once, on the
 // first life, it taps the kit button to call a drop.
 //
+// On a map with objectives the mode plays (ObjectivePicker: flags, bomb sites, capture bases) the legs go
+// for the objective instead, the arms still aim and fire at the nearest enemy in sight on the way; at a
+// site or base the legs stand, and the action button is held while the objective asks for it.
+//
 // It acts only through the touch driver (fingers at the controls' places) and decides only from game state
 // and the runtime's seeded generator, so a --fast run repeats for a seed.
+#include <memory>
 #include <string>
 
+#include "objective_picker.h"
 #include "platform/engine/math.h"
 #include "platform/engine/ref.h"
 #include "platform/nav/nav_mesh_hit.h"
@@ -36,12 +42,14 @@ class HuntDriver {
     static constexpr float kKnifeRange = 2.5f;     // and a knife
     static constexpr float kChestHeight = 1.2f;    // above the body's origin
     static constexpr float kMaxTurnPerMove = 6;    // degrees, so the view swings like a thumb, not a snap
-    static constexpr int kLookFinger = 1, kFireFinger = 2, kStickFinger = 8, kJumpFinger = 9, kKitFinger = 7;
+    static constexpr int kLookFinger = 1, kFireFinger = 2, kStickFinger = 8, kJumpFinger = 9, kKitFinger = 7,
+                         kActionFinger = 6;
 
     HuntDriver() { path_.corners.reserve(64); }
 
     bool walk = false;   // the legs: stick and jump
     bool fight = false;  // the arms: aim at enemies in sight and fire
+    std::string mode;    // the room's game mode, which decides the objectives played
 
     // One frame of play; call it once per frame while the map is loaded.
     void Step();
@@ -57,19 +65,25 @@ class HuntDriver {
     Vector3 NextCorner(Vector3 from);
     bool InSight(const Camera& camera, Vector3 chest) const;
     bool OnEnemyBody(GameObject& me, const Camera& camera) const;
-    void Legs(GameObject& me, Vector3 toward, bool close);
+    void Legs(GameObject& me, Vector3 toward, bool close, bool stand);
     void CheckStuck(Vector3 at);
     void Look(const Camera& camera, Vector3 at, float sensitivity);
     void Fire(bool hold);
     void TapKit();
+    void Action(bool hold);
 
     TouchDriver touch_;
-    Ref<RectTransform> stick_, jump_, fire_, kit_;
+    Ref<RectTransform> stick_, jump_, fire_, kit_, action_;
     Vector2 lookStart_;
     bool lookStartFound_ = false;
     bool lookDown_ = false, fireDown_ = false, stickDown_ = false, jumpDown_ = false;
     bool moved_ = false;
     bool kitDown_ = false, kitTapped_ = false;
+    bool actionDown_ = false;
+
+    std::unique_ptr<ObjectivePicker> objectives_;
+    bool objectivesLooked_ = false;  // the map's objectives are looked up once
+    ObjectiveGoal goal_;
 
     Ref<Transform> target_;  // the enemy hunted, none while nobody is
     Ref<Transform> roamTo_;  // the spawn point walked to while nobody is hunted

@@ -42,6 +42,7 @@ void MatchJob::PrepareLobby() {
     if (lobby == nullptr) return;
     if (options.roundTime > 0) lobby->RoomTime = {options.roundTime};
     if (options.lobby.maxPlayers > 0) lobby->maxPlayers = {options.lobby.maxPlayers};
+    if (options.lobby.maxKills > 0) lobby->RoomKills = {options.lobby.maxKills};
 }
 
 void MatchJob::Start() {
@@ -341,6 +342,7 @@ void MatchJob::Play() {
         (options.fight || options.wander)) {  // hands off once the round is over
         hunt_.walk = options.wander;
         hunt_.fight = options.fight;
+        hunt_.mode = mode_;
         hunt_.Step();
     }
     if (inMap) MeasureWalk();

@@ -3,8 +3,8 @@
 // room's options and create, or join from the list, or auto-match; the lobby then loads the map), taps a
 // team join button (or waits for the automatic team), plays the round to its end, reads the result screen,
 // taps its leave button and waits until the lobby scene is back. It acts through the UI (LobbyDriver) and
-// reads the game's state; the only fields it writes are the lobby's designer arrays of round times and
-// player limits, once, when the lobby scene has loaded (PrepareLobby).
+// reads the game's state; the only fields it writes are the lobby's designer arrays of round times, player
+// limits and kill limits, once, when the lobby scene has loaded (PrepareLobby).
 //
 // Every wait has an end: the client's connect timeout, a time for each control to become usable, for the
 // room to appear, for a match that waits for players nobody will bring, for the round past its length, and

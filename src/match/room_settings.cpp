@@ -156,14 +156,16 @@ void gx_RoomSettings::CheckScore() {
         if (menu != nullptr) menu->SortPlayersByKills();
         const net::Player top = menu != nullptr ? menu->GetPlayerStar() : net::Player();
         if (top.IsValid() && PlayerProperties::GetKills(top) >= MaxKills) {
-            clock->FinishRound();
+            clock->FinishRound("kill limit");
             return;
         }
-        if (LeadingBotAtLimit()) clock->FinishRound();
+        if (LeadingBotAtLimit()) clock->FinishRound("kill limit");
         return;
     }
-    if (Team_1_Score >= MaxKills) clock->FinishRound();
-    if (Team_2_Score >= MaxKills) clock->FinishRound();
+    // Only captures raise a flag match's team scores.
+    const char* reason = m_GameMode == GameMode::CTF ? "captures" : "kill limit";
+    if (Team_1_Score >= MaxKills) clock->FinishRound(reason);
+    if (Team_2_Score >= MaxKills) clock->FinishRound(reason);
 }
 
 std::optional<std::string> gx_RoomSettings::LeadingBotAtLimit() const {

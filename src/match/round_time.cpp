@@ -162,11 +162,12 @@ void gx_RoundTime::OnUpdate() {
     label->text = FormatClock(CurrentTime);
 }
 
-void gx_RoundTime::FinishRound() {
+void gx_RoundTime::FinishRound(std::string_view reason) {
     if (!isConnected()) return;
     gx_EventHandler::OnRoundEndEvent();
     if (isFinish) return;
     isFinish = true;
+    Debug::Log("Round ended: " + std::string(reason));
     if (gx_RoomMenu* menu = RoomMenu.get()) menu->isFinish = true;
     if (gx_GameManager* manager = m_Manager.get()) manager->GameFinish = true;
     if (m_RoundStyle == RoundStyle::OneMacht)

@@ -38,7 +38,9 @@ class gx_RoundTime : public gx_ManagedBehaviour {
 
     void Init();
     void GetTime(bool ResetReference);
-    void FinishRound();
+    // Ends the round on this client (once; later calls only raise the round-end event) and logs
+    // "Round ended: <reason>": "time", "kill limit", "captures", "bomb exploded", ...
+    void FinishRound(std::string_view reason = "time");
     bool GetTimeServed() const;
     // "{0:00}:{1:00}" of `seconds` rounded up to a whole second.
     static std::string FormatClock(float seconds);

@@ -313,6 +313,11 @@ void gx_BombDefuse::StartDesactiveBomb(bool enter, const net::MessageInfo& info)
 
 void gx_BombDefuse::BombActive(bool act, int site, const net::MessageInfo& info) {
     if (ModeCalls::FromEarlierRound(info)) return;
+    if (act && !CanUseThis) {
+        // Two plants finished together: the service's order armed the other site first.
+        RpcSender::Refuse(info, "BombActive", "another site is armed");
+        return;
+    }
     if (!isBussy || Active || info.Sender.NickName() != ActorPlant) {
         RpcSender::Refuse(info, "BombActive", "not the planter of this site");
         return;
@@ -331,6 +336,7 @@ void gx_BombDefuse::BombActive(bool act, int site, const net::MessageInfo& info)
     }
     Active = true;
     CanPlant = isStart = false;
+    if (!info.replayed) Debug::Log("Bomb armed at " + gameObject().name() + " by " + ActorPlant);
     // Counted from the arming on the shared clock, so a joiner's bomb goes off with everyone's.
     countdown = std::max(0.0f, TimeToExplote - ModeCalls::Age(info));
     for (const Ref<gx_BombDefuse>& ref : AllBombs) {
@@ -338,6 +344,10 @@ void gx_BombDefuse::BombActive(bool act, int site, const net::MessageInfo& info)
         if (other == nullptr || other->ID == site) continue;
         other->CanUseThis = false;
         other->CanPlant = other->CanDesactive = false;
+        // A plant under way there stops: that site can no longer be armed.
+        other->CancelInvoke("CountDown");
+        other->isBussy = other->NetStart = other->isStart = other->plantMine_ = false;
+        other->TimeRemaing = other->TimeToActive;
         if (GameObject* bomb = other->BombObject.get()) bomb->SetActive(false);
     }
     if (info.replayed && countdown <= 0) {
@@ -357,6 +367,7 @@ void gx_BombDefuse::DesactiveBomb(const net::MessageInfo& info) {
     ResetSite();
     NetStart = false;
     if (info.replayed) return;  // a joiner restores the site, not the round's end
+    Debug::Log("Bomb defused at " + gameObject().name() + " by " + info.Sender.NickName());
     StartSequence(DefuseSequence());
     if (info.Sender == Client().LocalPlayer()) PlayerProperties::PostScore(info.Sender, XPForExplote);
 }
@@ -416,7 +427,8 @@ Sequence gx_BombDefuse::DefuseSequence() {
 Sequence gx_BombDefuse::EndRound(bool faded) {
     co_await WaitForSeconds(TimeForNextRound);
     RoundFinish = false;
-    if (gx_RoundTime* clock = gx_RoundTime::Instance()) clock->FinishRound();
+    if (gx_RoundTime* clock = gx_RoundTime::Instance())
+        clock->FinishRound(faded ? "bomb exploded" : "bomb defused");
     // The round's end panel shows through the lifted black.
     if (faded)
         if (gx_UIReferences* hud = gx_UIReferences::Instance()) hud->FinalFade(false, false, 0);

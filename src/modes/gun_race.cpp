@@ -133,7 +133,8 @@ net::Player gx_GunRace::GetWinnerPlayer() {
 }
 
 void gx_GunRace::OnPlayerWon() {
-    if (gx_RoundTime* clock = TimeManager.get()) clock->FinishRound();
+    if (gx_RoundTime* clock = TimeManager.get())
+        clock->FinishRound("race won by " + GetWinnerPlayer().NickName());
 }
 
 void gx_GunRace::RefreshLeader() {

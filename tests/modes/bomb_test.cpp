@@ -108,6 +108,30 @@ TEST(BombSite, OfTwoPlayersPressingAtOnceTheFirstCallPlants) {
     EXPECT_EQ(c.LogCount(0, "StartPlantBomb from actor"), 0u) << "nothing forged here";
 }
 
+TEST(BombSite, OfTwoSitesArmedInTheSameFrameTheFirstArmedGoesOff) {
+    ModeCluster c("HarborBomb", {kDelta, kRecon, kRecon});
+    ASSERT_TRUE(c.Play());
+    c.MoveTo(0, c.PositionOf(0, kSiteB));
+    c.MoveTo(1, c.PositionOf(1, kSiteA));
+    c.Step(3);
+    c.HoldAction(0, true);
+    c.HoldAction(1, true);
+    c.StepSeconds(7.3f);
+    const bool aArmed = Site(c, 0).Active;
+    const std::string& armed = aArmed ? kSiteA : kSiteB;
+    const std::string& other = aArmed ? kSiteB : kSiteA;
+    for (int i = 0; i < c.size(); ++i) {
+        SCOPED_TRACE("client " + std::to_string(i));
+        EXPECT_TRUE(Site(c, i, armed).Active);
+        EXPECT_TRUE(Site(c, i, armed).CanUseThis);
+        EXPECT_FALSE(Site(c, i, other).Active);
+        EXPECT_FALSE(Site(c, i, other).isBussy) << "the other plant stopped";
+    }
+    c.StepSeconds(20 + 2.1f + 5.5f);
+    for (int i = 0; i < c.size(); ++i)
+        EXPECT_TRUE(c.clock(i).isFinish) << "the bomb went off and ended the round on client " << i;
+}
+
 struct Outcome {
     const char* name;
     const std::string* site;
