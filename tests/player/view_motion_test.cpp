@@ -15,6 +15,7 @@
 #include "player/camera_shaker.h"
 #include "player/delay_smooth.h"
 #include "player/head_bob.h"
+#include "player/til_head.h"
 #include "player_fixture.h"
 #include "weapons/gun.h"
 #include "weapons/weapon_movements.h"
@@ -256,20 +257,39 @@ TEST_F(SprintPoseTest, TheSprintPoseNeedsARunAboveOneOnTheGroundWithAFreeWeapon)
     EXPECT_NEAR(Vector3::Distance(model.localPosition(), pose->DefaultPos), 0, 1e-3f);
 }
 
-TEST_F(ViewMotionTest, ALandingTipsTheWeaponHolderDownThenItReturnsToRest) {
+TEST_F(ViewMotionTest, ALandingTipsTheWeaponHolderAndNodsTheHeadThenBothReturnToRest) {
+    GameObject* parent = rt.CreateGameObject("Rig");
     GameObject* holder = rt.CreateGameObject("WeaponRoot");
+    holder->transform().SetParent(&parent->transform(), false);
     auto* sway = holder->AddComponent<gx_DelaySmooth>();
+    GameObject* camera = rt.CreateGameObject("PlayerCamera");
+    camera->transform().SetParent(&parent->transform(), false);
+    auto* tilt = camera->AddComponent<gx_TilHead>();
     Frames();
+    ASSERT_NE(tilt->m_transform(), nullptr);
+    EXPECT_EQ(camera->transform().parent(), tilt->m_transform()) << "the tilt turns a pivot in its place";
+
+    struct Case {
+        const char* name;
+        Transform* moved;
+        float down;
+    };
+    const Case cases[] = {{"holder", &holder->transform(), sway->DownAmount},
+                          {"head", tilt->m_transform(), tilt->DownAmount}};
     gx_EventHandler::OnSmallImpactEvent();
-    float pitch = 0;
+    float pitch[2] = {0, 0};
     for (int i = 0; i < 12; ++i) {
         Frames();
-        pitch = std::max(pitch, Angle(holder->transform().localEulerAngles().x));
+        for (int k = 0; k < 2; ++k)
+            pitch[k] = std::max(pitch[k], Angle(cases[k].moved->localEulerAngles().x));
     }
-    EXPECT_GT(pitch, 0.5f * sway->DownAmount) << "tipped down";
-    EXPECT_LE(pitch, sway->DownAmount + 1e-3f);
-    Frames(100);
-    EXPECT_LT(Quaternion::Angle(holder->transform().localRotation(), sway->DefaultRot), 0.05f);
+    Frames(150);
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(cases[k].name);
+        EXPECT_GT(pitch[k], 0.5f * cases[k].down) << "tipped down";
+        EXPECT_LE(pitch[k], cases[k].down + 1e-3f);
+        EXPECT_LT(Quaternion::Angle(cases[k].moved->localRotation(), Quaternion::identity), 0.05f);
+    }
 }
 
 TEST_F(ViewMotionTest, StoredSwitchesReachThePlayerAndTheWeaponCamera) {
