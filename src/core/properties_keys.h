@@ -51,6 +51,11 @@ class PropertiesKeys {
     static constexpr std::string_view PreferredRegion = "kora.lobby.region";
     static constexpr std::string_view MotionBlur = "kora.settings.motionb";
     static constexpr std::string_view PlayerName = "kora.game.username";
+    // Visual effect switches of the in-match panel, stored under GetUniqueKey(...); absent means on.
+    static constexpr std::string_view AmbientOcclusionSwitch = "ambOclu";
+    static constexpr std::string_view ChromaticAberrationSwitch = "chroAb";
+    static constexpr std::string_view AntialiasingSwitch = "antiAli";
+    static constexpr std::string_view BloomSwitch = "bloom";
 
     // The room-list keys declared at room creation, in this order.
     static constexpr std::string_view LobbyKeys[] = {

@@ -18,6 +18,15 @@ bool StoredBool(std::string_view key, bool fallback) {
     return PropertiesKeys::GetBoolPrefs(key, fallback);
 }
 
+// The effect switches live under the application's unique prefix; absent means on.
+bool StoredSwitch(std::string_view name) {
+    return PropertiesKeys::GetBoolPrefs(PropertiesKeys::GetUniqueKey(name), true);
+}
+
+void StoreSwitch(std::string_view name, bool on) {
+    PropertiesKeys::SetBoolPrefs(PropertiesKeys::GetUniqueKey(name), on);
+}
+
 }  // namespace
 
 int PlayerSettings::StoredQuality(int fallback) {
@@ -131,9 +140,43 @@ void EffectSwitches::Send() const {
     gx_EventHandler::SetEffectChange(ChrAberration, Antialiasing, Bloom, ssao, useMotionBlur);
 }
 
+EffectSwitches EffectSwitches::Load(bool defaultMotionBlur) {
+    EffectSwitches e;
+    e.ChrAberration = StoredSwitch(PropertiesKeys::ChromaticAberrationSwitch);
+    e.Antialiasing = StoredSwitch(PropertiesKeys::AntialiasingSwitch);
+    e.Bloom = StoredSwitch(PropertiesKeys::BloomSwitch);
+    e.ssao = StoredSwitch(PropertiesKeys::AmbientOcclusionSwitch);
+    e.useMotionBlur = StoredBool(PropertiesKeys::MotionBlur, defaultMotionBlur);
+    return e;
+}
+
 void EffectSwitches::SetMotionBlur(bool on) {
     PropertiesKeys::SetBoolPrefs(PropertiesKeys::MotionBlur, on);
     useMotionBlur = on;
+    Send();
+}
+
+void EffectSwitches::SetChrAberration(bool on) {
+    StoreSwitch(PropertiesKeys::ChromaticAberrationSwitch, on);
+    ChrAberration = on;
+    Send();
+}
+
+void EffectSwitches::SetAntialiasing(bool on) {
+    StoreSwitch(PropertiesKeys::AntialiasingSwitch, on);
+    Antialiasing = on;
+    Send();
+}
+
+void EffectSwitches::SetBloom(bool on) {
+    StoreSwitch(PropertiesKeys::BloomSwitch, on);
+    Bloom = on;
+    Send();
+}
+
+void EffectSwitches::SetAmbientOcclusion(bool on) {
+    StoreSwitch(PropertiesKeys::AmbientOcclusionSwitch, on);
+    ssao = on;
     Send();
 }
 

@@ -52,9 +52,10 @@ struct PlayerSettings {
     static void StoreBool(std::string_view key, bool value);
 };
 
-// The visual effect switches of the in-match panel. Only motion blur is stored; every change is announced on
-// the event bus's OnEffectChange, in the order chromatic aberration, anti-aliasing, bloom, ambient occlusion,
-// motion blur.
+// The visual effect switches of the in-match panel. Each is stored where the player camera's shaker reads
+// it (motion blur under its settings key, the others under GetUniqueKey of their switch name), so a choice
+// survives the next match; every change is announced on the event bus's OnEffectChange, in the order
+// chromatic aberration, anti-aliasing, bloom, ambient occlusion, motion blur.
 struct EffectSwitches {
     bool ChrAberration = true;
     bool Antialiasing = true;
@@ -62,9 +63,16 @@ struct EffectSwitches {
     bool ssao = true;
     bool useMotionBlur = true;
 
+    // The stored switches; absent ones are on, motion blur falls back to `defaultMotionBlur`.
+    static EffectSwitches Load(bool defaultMotionBlur);
+
     void Send() const;
-    // Stores motion blur, then announces the switches.
+    // Each stores its switch, then announces them all.
     void SetMotionBlur(bool on);
+    void SetChrAberration(bool on);
+    void SetAntialiasing(bool on);
+    void SetBloom(bool on);
+    void SetAmbientOcclusion(bool on);
 };
 
 }  // namespace kora

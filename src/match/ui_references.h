@@ -106,7 +106,7 @@ class gx_UIReferences : public gx_NetworkHelper, public net::IInRoomCallbacks {
     Ref<Toggle> MotionBlurToogle;
     Ref<Toggle> MuteVoiceToggle;
     Ref<Toggle> PushToTalkToggle;
-    EffectSwitches Effects;  // never stored but motion blur
+    EffectSwitches Effects;  // stored switch by switch
 
     RoomMenuState State = RoomMenuState::Init;
     std::vector<Ref<gx_PlayerScoreboardUI>> cachePlayerScoreboard;  // in creation order

@@ -60,7 +60,7 @@ void gx_UIReferences::LoadSettings() {
     ShowOn(MuteVoiceToggle, s.muteVoice);
     ShowOn(PushToTalkToggle, s.pushToTalk);
     ShowOn(MotionBlurToogle, s.motionBlur);
-    Effects.useMotionBlur = s.motionBlur;
+    Effects = EffectSwitches::Load(defaults.DefaultMotionBlur);
     if (Dropdown* d = QualityDropdown.get()) {
         // Rebuilt, not appended to: every round reset loads again.
         d->ClearOptions();
@@ -139,23 +139,19 @@ void gx_UIReferences::SetPushToTalk(bool b) {
 }
 
 void gx_UIReferences::OnCrhAb(bool ab) {
-    Effects.ChrAberration = ab;
-    Effects.Send();
+    Effects.SetChrAberration(ab);
 }
 
 void gx_UIReferences::SSAO(bool ab) {
-    Effects.ssao = ab;
-    Effects.Send();
+    Effects.SetAmbientOcclusion(ab);
 }
 
 void gx_UIReferences::OnAntialiasing(bool ab) {
-    Effects.Antialiasing = ab;
-    Effects.Send();
+    Effects.SetAntialiasing(ab);
 }
 
 void gx_UIReferences::OnBloom(bool ab) {
-    Effects.Bloom = ab;
-    Effects.Send();
+    Effects.SetBloom(ab);
 }
 
 void gx_UIReferences::SendEffects() {

@@ -174,6 +174,43 @@ TEST(MatchSettingsTest, InMatchChangesApplyAndStoreAtOnce) {
     EXPECT_EQ(heard[0], (std::array<bool, 5>{true, true, false, true, false}));
 }
 
+TEST(MatchSettingsTest, EffectSwitchesAreStoredUnderTheKeysTheCamerasRead) {
+    Runtime rt([] {
+        RuntimeOptions o;
+        o.consoleLog = false;
+        return o;
+    }());
+    Runtime::Scope scope(rt);
+    EffectSwitches first = EffectSwitches::Load(false);
+    EXPECT_TRUE(first.ChrAberration && first.Antialiasing && first.Bloom && first.ssao) << "absent is on";
+    EXPECT_FALSE(first.useMotionBlur) << "motion blur falls back to the catalogue's default";
+
+    struct Case {
+        void (EffectSwitches::*set)(bool);
+        std::string key;
+    };
+    const Case cases[] = {
+        {&EffectSwitches::SetChrAberration, K::GetUniqueKey("chroAb")},
+        {&EffectSwitches::SetAntialiasing, K::GetUniqueKey("antiAli")},
+        {&EffectSwitches::SetBloom, K::GetUniqueKey("bloom")},
+        {&EffectSwitches::SetAmbientOcclusion, K::GetUniqueKey("ambOclu")},
+        {&EffectSwitches::SetMotionBlur, std::string(K::MotionBlur)},
+    };
+    int announced = 0;
+    gx_EventHandler::OnEffectChange().Add(
+        [&](const bool&, const bool&, const bool&, const bool&, const bool&) { ++announced; });
+    EffectSwitches fx;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.key);
+        (fx.*k.set)(false);
+        EXPECT_EQ(PlayerPrefs::GetInt(k.key, -1), 0);
+    }
+    EXPECT_EQ(announced, 5);
+    const EffectSwitches next = EffectSwitches::Load(true);
+    EXPECT_FALSE(next.ChrAberration || next.Antialiasing || next.Bloom || next.ssao || next.useMotionBlur)
+        << "the next match reads every switch back";
+}
+
 TEST(LobbyRegionTest, DropdownIndicesSkipNoneAndARegionChangeReconnectsAndStoresTheToken) {
     struct Case {
         int index;
