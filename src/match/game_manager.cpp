@@ -269,6 +269,8 @@ Transform* gx_GameManager::FindActor(int ViewID) {
 
 Transform* gx_GameManager::FindActor(const net::Player& player) {
     for (SceneActors& record : OthersActorsInScene) {
+        // Bots are room objects the master owns: never the master's own body.
+        if (!record.isRealPlayer) continue;
         net::NetView* view = record.ActorView.get();
         if (view != nullptr && view->OwnerActorNr() == player.ActorNumber()) return record.Actor.get();
     }

@@ -48,20 +48,20 @@ const ModeRun kRuns[] = {
     {"CoverPoints",
      "--mode TDM --map HarborCP --bots --max-players 6 --max-kills 100 --round-time 60 --seed 4",
      "kill limit|time",
-     {kFeed, kKillCam, "] Kill feed: Player 1 has Domine the Base",
+     {kFeed, kStreak, kKillCam, "] Kill feed: Player 1 has Domine the Base",
       "] Kill feed: Player 2 has Domine the Base"}},
     {"CaptureTheFlag",
      "--mode CTF --map HarborCTF --max-kills 3 --round-time 180 --seed 5",
      "captures|time",
-     {kFeed, kKillCam, "Obtained at the", "Has capture Flag"}},
+     {kFeed, kStreak, kKillCam, "Obtained at the", "Has capture Flag"}},
     {"BombSites",
      "--mode TDM --map HarborBomb --bots --max-players 6 --max-kills 100 --round-time 180 --seed 6",
      "bomb exploded|bomb defused",
-     {kFeed, kKillCam, "] Bot ", "] Bomb armed at Site"}},
+     {kFeed, kStreak, kKillCam, "] Bot ", "] Bomb armed at Site"}},
     {"GunRace",
      "--mode FFA --map HarborGR --bots --max-players 6 --round-time 180 --seed 7",
      "race won by Player [12]",
-     {kFeed, kKillCam, "] Bot "}},
+     {kFeed, kStreak, kKillCam, "] Bot "}},
 };
 
 class ModeRunTest : public ::testing::TestWithParam<ModeRun> {};
@@ -89,6 +89,9 @@ TEST_P(ModeRunTest, EndsForItsReasonAndExitsZero) {
     EXPECT_NE(r.out.find("Match job: 2 of 2 players back in the lobby"), std::string::npos) << r.out;
     for (const char* line : run.logged)
         EXPECT_GT(Count(r.out, line), 0u) << "no \"" << line << "\" in\n" << r.out;
+    // A refused call or any other warning is a fault of the run (a capture refused on one client leaves the
+    // clients disagreeing about the base).
+    EXPECT_EQ(Count(r.out, "] [warning] "), 0u) << r.out;
 }
 
 INSTANTIATE_TEST_SUITE_P(AllModes, ModeRunTest, ::testing::ValuesIn(kRuns),

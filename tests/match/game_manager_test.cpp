@@ -237,6 +237,16 @@ TEST(GameManager, ActorRegistryKeepsRecordsByNameAndLookupsFallBackToTheLocalPla
     c.With(0, [&] { gx_EventHandler::OnRemoteActorChange(&remote->transform(), true, true); });
     EXPECT_TRUE(gm.OthersActorsInScene[0].isAlive);
     EXPECT_EQ(gm.OthersActorsInScene.size(), 1u);
+
+    // A bot is a room object the master owns: looking up the master's body never finds it.
+    GameObject* living = c.With(0, [&] {
+        GameObject* body = c.runtime(0).CreateGameObject("Bot (alive)");
+        body->AddComponent<net::NetView>()->viewId = 990;
+        gx_EventHandler::OnRemoteActorChange(&body->transform(), true, false);
+        return body;
+    });
+    ASSERT_EQ(living->GetComponent<net::NetView>()->OwnerActorNr(), c.client(0).LocalPlayer().ActorNumber());
+    EXPECT_EQ(gm.FindActor(c.client(0).LocalPlayer()), gm.LocalActor.Actor.get());
 }
 
 }  // namespace
