@@ -3,6 +3,9 @@
 #include <vector>
 
 #include "core/rpc_sender.h"
+#include "loadout/customizer_data.h"
+#include "platform/engine/log.h"
+#include "platform/engine/string_format.h"
 #include "platform/engine/component_registry.h"
 #include "platform/engine/game_object.h"
 #include "platform/net/net_view.h"
@@ -19,8 +22,13 @@ void gx_CustomizerSync::SyncCustomizer(int GunID, std::string line, const net::M
     if (view == nullptr || !RpcSender::IsOwner(info, *view, "SyncCustomizer")) return;
     std::vector<gx_CustomizerWeapon*> models;
     gameObject().GetComponentsInChildren(models, true);
-    for (gx_CustomizerWeapon* model : models)
-        if (!model->isFPWeapon && model->WeaponID == GunID) model->TakeAnnounced(line);
+    for (gx_CustomizerWeapon* model : models) {
+        if (model->isFPWeapon || model->WeaponID != GunID) continue;
+        model->TakeAnnounced(line);
+        // The line as it was read, never as it was sent: what this copy shows.
+        Debug::Log(Format("{0}'s {1} shows customization {2}", info.Sender.NickName(), model->WeaponName,
+                          gx_CustomizerData::CompileArray(model->AttachmentsIds)));
+    }
 }
 
 }  // namespace kora

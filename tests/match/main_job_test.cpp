@@ -139,6 +139,11 @@ TEST(MainJob, PlayersPickTheirClassesInTheMainMenuAndSpawnWithTheirLoadouts) {
     EXPECT_NE(r.out.find("Player 3 plays Support: Bulwark LMG, Pike 9, Frag Grenade, Combat Knife"),
               std::string::npos)
         << r.out;
+    // The two customizable primaries show their owners' (unset) customizations on both other clients; the
+    // machine gun has none.
+    EXPECT_EQ(Count(r.out, "] Player 1's Kestrel AR shows customization 0,0,0,0,0"), 2u) << r.out;
+    EXPECT_EQ(Count(r.out, "] Player 2's Longreach shows customization 0,0,0,0,0"), 2u) << r.out;
+    EXPECT_EQ(Count(r.out, "Player 3's Bulwark LMG shows"), 0u) << r.out;
 }
 
 TEST(MainJob, WithoutAModeTheLobbyRunsForTheGivenTime) {
