@@ -4,10 +4,10 @@
 
 #include "core/rpc_sender.h"
 #include "loadout/customizer_data.h"
-#include "platform/engine/log.h"
-#include "platform/engine/string_format.h"
 #include "platform/engine/component_registry.h"
 #include "platform/engine/game_object.h"
+#include "platform/engine/log.h"
+#include "platform/engine/string_format.h"
 #include "platform/net/net_view.h"
 #include "platform/net/rpc_registry.h"
 #include "weapons/customizer_weapon.h"
