@@ -1,5 +1,6 @@
 #include "hud/kill_feed_ui.h"
 
+#include "hud/fade_out.h"
 #include "platform/engine/component_registry.h"
 #include "platform/engine/engine.h"
 #include "platform/ui/rich_text.h"
@@ -26,19 +27,7 @@ void gx_KillFeedUI::Init(const KillFeed& line) {
     }
     if (Text* t = WeaponText.get()) t->text = RichText::Escape(line.HowKill);
     if (Image* icon = KillTypeImage.get()) icon->gameObject().SetActive(line.HeatShot);
-    StartSequence(ShowAndFade());
-}
-
-Sequence gx_KillFeedUI::ShowAndFade() {
-    co_await WaitForSeconds(ShowTime);
-    for (;;) {
-        CanvasGroup* group = Alpha.get();
-        if (group == nullptr) break;
-        group->alpha -= Time::deltaTime();
-        if (group->alpha <= 0) break;
-        co_await NextFrame{};
-    }
-    Destroy(&gameObject());
+    StartSequence(ShowThenFadeOut(gameObject(), Alpha, ShowTime));
 }
 
 }  // namespace kora

@@ -19,9 +19,6 @@ class gx_KillFeedUI : public Component {
     Ref<CanvasGroup> Alpha;
 
     void Init(const KillFeed& line);
-
-  private:
-    Sequence ShowAndFade();
 };
 
 }  // namespace kora

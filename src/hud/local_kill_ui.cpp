@@ -2,6 +2,7 @@
 
 #include "core/game_data.h"
 #include "core/game_texts.h"
+#include "hud/fade_out.h"
 #include "hud/kill_feed.h"
 #include "platform/engine/component_registry.h"
 #include "platform/engine/engine.h"
@@ -62,7 +63,7 @@ void gx_LocalKillUI::InitMultiple(const LocalKillInfo& info, bool headShot) {
         SetText(NameText, RichText::Escape(info.Killed));
         SetText(ValueText, std::to_string(score.ScorePerKill));
     }
-    StartSequence(MultipleFade());
+    StartSequence(ShowThenFadeOut(gameObject(), Alpha, MultipleShowTime));
 }
 
 Sequence gx_LocalKillUI::IndividualTimes(float showTime) {
@@ -77,18 +78,6 @@ Sequence gx_LocalKillUI::IndividualTimes(float showTime) {
     Ref<gx_KillFeed> feed = KillFeed;
     gameObject().SetActive(false);
     if (gx_KillFeed* f = feed.get()) f->LocalDisplayDone();
-}
-
-Sequence gx_LocalKillUI::MultipleFade() {
-    co_await WaitForSeconds(MultipleShowTime);
-    for (;;) {
-        CanvasGroup* group = Alpha.get();
-        if (group == nullptr) break;
-        group->alpha -= Time::deltaTime();
-        if (group->alpha <= 0) break;
-        co_await NextFrame{};
-    }
-    Destroy(&gameObject());
 }
 
 }  // namespace kora

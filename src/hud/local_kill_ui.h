@@ -28,7 +28,6 @@ class gx_LocalKillUI : public Component {
 
   private:
     Sequence IndividualTimes(float showTime);
-    Sequence MultipleFade();
 };
 
 }  // namespace kora
