@@ -959,12 +959,8 @@ void Service::OnRpc(Peer& peer, Request& req) {
     ev.Set(Key(Param::Args), Value(args ? *args : ValueArray{}));
     ev.Set(Key(Param::ServerTime), Value(Now()));
     if (targets) {
-        // A list of actors overrides the target and is never buffered; once per actor however often named.
-        std::vector<int32_t> once = *targets;
-        std::sort(once.begin(), once.end());
-        once.erase(std::unique(once.begin(), once.end()), once.end());
-        for (int32_t a : once)
-            if (room->FindActor(a)) SendToActor(*room, a, Channel::Reliable, ev);
+        // A list of actors overrides the target and is never buffered.
+        SendToEach(*room, *targets, ev);
         return;
     }
     switch (static_cast<RpcTarget>(target)) {
@@ -1021,12 +1017,7 @@ void Service::OnRaiseEvent(Peer& peer, Request& req) {
     if (data) ev.Set(Key(Param::Data), *data);
     ev.Set(Key(Param::ServerTime), Value(Now()));
     if (targets) {
-        // Once per actor however often it is named: a repeated target must not multiply the traffic.
-        std::vector<int32_t> once = *targets;
-        std::sort(once.begin(), once.end());
-        once.erase(std::unique(once.begin(), once.end()), once.end());
-        for (int32_t a : once)
-            SendToActor(*room, a, Channel::Reliable, ev);
+        SendToEach(*room, *targets, ev);
         return;
     }
     if (cache == static_cast<uint8_t>(EventCaching::AddToRoomCache) &&
@@ -1147,6 +1138,15 @@ void Service::BroadcastBytes(const Room& room, Channel channel, uint8_t code, st
 
 void Service::SendToActor(const Room& room, int32_t actor, Channel channel, const Message& message) {
     if (const RoomActor* a = room.FindActor(actor)) SendTo(a->peer, channel, message);
+}
+
+void Service::SendToEach(const Room& room, const std::vector<int32_t>& actors, const Message& message) {
+    // A repeated target must not multiply the traffic.
+    std::vector<int32_t> once = actors;
+    std::sort(once.begin(), once.end());
+    once.erase(std::unique(once.begin(), once.end()), once.end());
+    for (int32_t a : once)
+        SendToActor(room, a, Channel::Reliable, message);
 }
 
 }  // namespace kora::net

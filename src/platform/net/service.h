@@ -157,6 +157,8 @@ class Service {
     // Sends to the room's actors; `except` 0 sends to all.
     void Broadcast(const Room& room, Channel channel, const Message& message, int32_t except);
     void SendToActor(const Room& room, int32_t actor, Channel channel, const Message& message);
+    // To each listed actor in the room once, however often it is named.
+    void SendToEach(const Room& room, const std::vector<int32_t>& actors, const Message& message);
     // Marks the room's listing for the lobby's next update.
     void Relist(Room& room);
     void SendLobbyUpdates();

@@ -17,6 +17,34 @@ constexpr size_t kMaxScannedTargets = 64;
 
 constexpr uint8_t kEmptyArray = 0x90;
 
+// A message's list of actors, which overrides its target when given.
+struct TargetList {
+    std::array<int32_t, kMaxScannedTargets> actors{};
+    size_t count = 0;
+    bool given = false;
+};
+
+// False for a list the scan cannot read (or a longer one): the full decoder takes the message.
+bool ScanTargets(const MessageScan& scan, TargetList& list) {
+    list.given = scan.Has(Key(Param::TargetActors));
+    if (!list.given) return true;
+    const auto n = scan.Ints(Key(Param::TargetActors), list.actors);
+    if (!n) return false;
+    list.count = *n;
+    return true;
+}
+
+// Each listed actor in the room once, however often it is named: a repeated target must not multiply the
+// traffic.
+template <typename Send>
+void ForEachTarget(TargetList& list, const Room& room, Send send) {
+    const auto first = list.actors.begin(), end = first + static_cast<std::ptrdiff_t>(list.count);
+    std::sort(first, end);
+    const auto last = std::unique(first, end);
+    for (auto it = first; it != last; ++it)
+        if (const RoomActor* a = room.FindActor(*it)) send(*a);
+}
+
 }  // namespace
 
 bool Service::Relay(Peer& peer, Channel channel, std::span<const uint8_t> bytes) {
@@ -89,14 +117,8 @@ bool Service::RelayRpc(Peer& peer, Room& room) {
         player = *a;
     }
     if (scan_.Has(Key(Param::Args)) && !scan_.IsArray(Key(Param::Args))) return false;
-    std::array<int32_t, kMaxScannedTargets> targets{};
-    size_t targetCount = 0;
-    const bool targeted = scan_.Has(Key(Param::TargetActors));
-    if (targeted) {
-        const auto n = scan_.Ints(Key(Param::TargetActors), targets);
-        if (!n) return false;
-        targetCount = *n;
-    }
+    TargetList targets;
+    if (!ScanTargets(scan_, targets)) return false;
     const auto kind = static_cast<RpcTarget>(target);
     // Buffered calls go into the room cache as values; out-of-range targets are the full path's to refuse.
     if (target > static_cast<uint8_t>(RpcTarget::AllBufferedViaServer) || kind == RpcTarget::AllBuffered ||
@@ -109,7 +131,7 @@ bool Service::RelayRpc(Peer& peer, Room& room) {
         return true;
     }
     const RoomActor* to = nullptr;
-    if (!targeted && (kind == RpcTarget::MasterClient || kind == RpcTarget::Player)) {
+    if (!targets.given && (kind == RpcTarget::MasterClient || kind == RpcTarget::Player)) {
         to = room.FindActor(kind == RpcTarget::Player ? player : room.master);
         if (!to) return true;
     }
@@ -122,12 +144,9 @@ bool Service::RelayRpc(Peer& peer, Room& room) {
         AppendRaw(Param::Args, std::span<const uint8_t>(&kEmptyArray, 1));
     if (!EndRelay()) return true;
     const uint8_t code = Code(EventCode::Rpc);
-    if (targeted) {
-        // A list of actors overrides the target; once per actor however often it is named.
-        std::sort(targets.begin(), targets.begin() + targetCount);
-        const auto last = std::unique(targets.begin(), targets.begin() + targetCount);
-        for (auto it = targets.begin(); it != last; ++it)
-            if (const RoomActor* a = room.FindActor(*it)) SendBytes(a->peer, Channel::Reliable, code, relay_);
+    if (targets.given) {
+        ForEachTarget(targets, room,
+                      [&](const RoomActor& a) { SendBytes(a.peer, Channel::Reliable, code, relay_); });
         return true;
     }
     if (to)
@@ -153,14 +172,8 @@ bool Service::RelayEvent(Peer& peer, Room& room) {
         // Cached events go into the room cache as values.
         if (!c || *c != 0) return false;
     }
-    std::array<int32_t, kMaxScannedTargets> targets{};
-    size_t targetCount = 0;
-    const bool targeted = scan_.Has(Key(Param::TargetActors));
-    if (targeted) {
-        const auto n = scan_.Ints(Key(Param::TargetActors), targets);
-        if (!n) return false;
-        targetCount = *n;
-    }
+    TargetList targets;
+    if (!ScanTargets(scan_, targets)) return false;
     if (*code > kMaxUserEventCode || receivers > static_cast<uint8_t>(ReceiverGroup::MasterClient))
         return false;
     const bool data = scan_.Has(Key(Param::Data));
@@ -169,13 +182,9 @@ bool Service::RelayEvent(Peer& peer, Room& room) {
     if (data) AppendRaw(Param::Data, scan_.Raw(Key(Param::Data)));
     if (!EndRelay()) return true;
     const uint8_t event = Code(EventCode::CustomEvent);
-    if (targeted) {
-        // Once per actor however often it is named: a repeated target must not multiply the traffic.
-        std::sort(targets.begin(), targets.begin() + targetCount);
-        const auto last = std::unique(targets.begin(), targets.begin() + targetCount);
-        for (auto it = targets.begin(); it != last; ++it)
-            if (const RoomActor* a = room.FindActor(*it))
-                SendBytes(a->peer, Channel::Reliable, event, relay_);
+    if (targets.given) {
+        ForEachTarget(targets, room,
+                      [&](const RoomActor& a) { SendBytes(a.peer, Channel::Reliable, event, relay_); });
         return true;
     }
     switch (static_cast<ReceiverGroup>(receivers)) {
