@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/loadout/quiet_runtime.h"
+
 #include <unistd.h>
 #include <algorithm>
 #include <filesystem>
@@ -21,13 +23,6 @@
 
 namespace kora::test {
 namespace {
-
-RuntimeOptions Quiet(std::string prefsPath = ":memory:") {
-    RuntimeOptions o;
-    o.consoleLog = false;
-    o.prefsPath = std::move(prefsPath);
-    return o;
-}
 
 struct Record {
     int primary, secondary, knife, grenade;

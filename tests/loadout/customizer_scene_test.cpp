@@ -1,6 +1,8 @@
 // The weapon customizer scene, driven through its buttons, its 3D category buttons and the pointer.
 #include <gtest/gtest.h>
 
+#include "tests/loadout/quiet_runtime.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -25,12 +27,6 @@
 
 namespace kora::test {
 namespace {
-
-RuntimeOptions Quiet() {
-    RuntimeOptions o;
-    o.consoleLog = false;
-    return o;
-}
 
 constexpr const char* kCanvas = "CustomizerCanvas/";
 

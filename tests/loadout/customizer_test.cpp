@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "tests/loadout/quiet_runtime.h"
+
 #include "loadout/customizer_data.h"
 #include "loadout/customizer_models.h"
 #include "platform/engine/game_object.h"
@@ -9,12 +11,6 @@
 
 namespace kora::test {
 namespace {
-
-RuntimeOptions Quiet() {
-    RuntimeOptions o;
-    o.consoleLog = false;
-    return o;
-}
 
 TEST(CustomizerDataTest, LinesRoundTripAndUncheckedFieldsReadZero) {
     struct Case {
