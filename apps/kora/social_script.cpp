@@ -31,6 +31,12 @@
 namespace kora {
 namespace {
 
+// The room menu's key, held to show the scoreboard.
+KeyCode ScoreboardKey() {
+    const gx_RoomMenu* menu = gx_RoomMenu::Instance();
+    return menu != nullptr ? menu->ScoreboardKey : KeyCode::N;
+}
+
 std::string Me() {
     return net::NetworkClient::Get().NickName();
 }
@@ -170,8 +176,7 @@ void SocialScript::Touch() {
 void SocialScript::RequestKick(LobbyDriver& driver) {
     if (requestStep_ >= 3) return;
     const float now = Time::time();
-    const gx_RoomMenu* menu = gx_RoomMenu::Instance();
-    const KeyCode board = menu != nullptr ? menu->ScoreboardKey : KeyCode::N;
+    const KeyCode board = ScoreboardKey();
     auto giveUp = [&](const std::string& why) {
         Input::state().KeyUp(board);
         requestStep_ = 3;
@@ -258,7 +263,7 @@ bool SocialScript::Removed() {
     removedAt_ = Time::unscaledTime();
     if (kicked) Debug::Log(Format("{0} was kicked from the match: \"Kick\" = 1", Me()));
     if (idleMark) Debug::Log(Format("{0} left the match by the idle check, with the idle mark", Me()));
-    Input::state().KeyUp(KeyCode::N);
+    Input::state().KeyUp(ScoreboardKey());
     return true;
 }
 
